@@ -1,0 +1,156 @@
+// The binaural beat voice: reading its specification, sliding, rendering
+// from the sine table and dumping its state.
+#include "binaural.h"
+
+#include <cmath>
+
+#include "alloc.h"
+#include "fixed.h"
+#include "scanner.h"
+#include "sine_table.h"
+
+namespace zoverar {
+
+namespace {
+
+bin_voice* as_bin(voice* v) { return static_cast<bin_voice*>(v); }
+
+// Caps the 16.16 frequency steps so that a step plus a fraction of at most
+// 65535 never exceeds 2147483647.
+constexpr int32_t MAX_FREQ_STEP = 0x7FFF0000;
+
+// One side's sample: the table read at `phase` with 9-bit linear
+// interpolation, scaled by the 12-bit amplitude factor. Every product stays
+// within 32 bits (the table's self-check guarantees it).
+int32_t table_sample(uint32_t phase, int32_t factor) {
+    const uint32_t index = phase >> (32 - ST_INDEX_BITS);
+    const auto fraction = static_cast<int32_t>((phase >> (32 - ST_INDEX_BITS - ST_INTERP_BITS)) &
+                                               ((1u << ST_INTERP_BITS) - 1));
+    const int32_t base = factor * sin_table[index];
+    const int32_t next = factor * sin_table[index + 1];
+    return base + shr_arith((next - base) * fraction, ST_INTERP_BITS);
+}
+
+// Steps of a 32.16 increment: adds the 16.16 step to the fraction and
+// carries the whole part (floor division, so a negative sum borrows).
+void step_frequency(int32_t* value, int32_t* frac, int32_t inc) {
+    *frac = add_wrap(*frac, inc);
+    *value = add_wrap(*value, shr_arith(*frac, 16));
+    *frac &= 0xFFFF;
+}
+
+// The per-frame step of a frequency moving by `delta` over `frames`.
+int32_t frequency_step(int32_t delta, double frames) {
+    if (delta == 0) return 0;  // also over a slide of no length
+    const int32_t step = saturate(std::floor(delta * 65536.0 / frames + 0.5));
+    return step > MAX_FREQ_STEP ? MAX_FREQ_STEP : step;
+}
+
+// The per-frame step of an amplitude, rounded toward zero so that a slide
+// never passes its target.
+int32_t amplitude_step(uint32_t from, uint32_t to, double frames) {
+    if (from == to) return 0;
+    if (to > from) return saturate(std::floor((to - from) / frames));
+    return -saturate(std::floor((from - to) / frames));
+}
+
+}  // namespace
+
+int32_t saturate(double whole) {
+    if (std::isnan(whole)) return 0;
+    if (whole < -2147483647.0) return -2147483647;
+    if (whole > 2147483647.0) return 2147483647;
+    return static_cast<int32_t>(whole);
+}
+
+uint32_t clamp_amp(double whole) {
+    if (std::isnan(whole) || whole < 0) return 0;
+    if (whole > 4294967295.0) return 4294967295u;
+    return static_cast<uint32_t>(whole);
+}
+
+voice* bin_init(tono_ctx* ctx, const char* spec, char** message) {
+    *message = nullptr;
+    auto* v = make_record<bin_voice>();
+    parse_cursor cursor{spec, spec, spec};
+    if (parse(&cursor, "-%E")) return v;
+
+    double carrier = 0;
+    if (!parse(&cursor, "%F", &carrier)) {
+        delete v;
+        return nullptr;
+    }
+    int32_t sign = 0;
+    double beat = 0;
+    if (parse(&cursor, "%S%f", &sign, &beat)) beat *= sign;
+    double percent = 0;
+    if (!parse(&cursor, "/%f%E", &percent)) {
+        delete v;
+        *message = copy_text("Bad binaural beat spec, expecting /<amp> at end");
+        return nullptr;
+    }
+    const double rate = tono_rate(ctx);
+    v->carrier = saturate(std::floor(carrier * 4294967296.0 / rate + 0.5));
+    v->beat = saturate(std::floor(beat * 4294967296.0 * 0.5 / rate + 0.5));
+    v->amp = clamp_amp(std::floor(percent * 42949672.95));
+    return v;
+}
+
+voice* bin_offdup(tono_ctx*, voice* v) {
+    auto* dup = make_record<bin_voice>(*as_bin(v));
+    dup->amp = 0;
+    return dup;
+}
+
+void bin_term(voice* v) { delete as_bin(v); }
+
+void bin_slide(voice* v, voice* next) {
+    bin_voice* from = as_bin(v);
+    if (next == nullptr) {
+        from->carrier_inc = from->beat_inc = from->amp_inc = 0;
+        return;
+    }
+    const bin_voice* to = as_bin(next);
+    const double frames = sub_wrap(to->time, from->time);
+    if (from->off || to->off) {
+        // Out of or into a silence only the loudness moves.
+        from->carrier_inc = from->beat_inc = 0;
+    } else {
+        from->carrier_inc = frequency_step(sub_wrap(to->carrier, from->carrier), frames);
+        from->beat_inc = frequency_step(sub_wrap(to->beat, from->beat), frames);
+    }
+    from->amp_inc = amplitude_step(from->amp, to->amp, frames);
+}
+
+void bin_xfer(voice* from, voice* to) {
+    as_bin(to)->phase_l = as_bin(from)->phase_l;
+    as_bin(to)->phase_r = as_bin(from)->phase_r;
+}
+
+void bin_gen(voice* voice_header, int32_t count, int32_t* mix) {
+    bin_voice v = *as_bin(voice_header);  // work on a local copy, kept in registers
+    for (int32_t i = 0; i < count; ++i, mix += 2) {
+        v.phase_l += static_cast<uint32_t>(v.carrier) + static_cast<uint32_t>(v.beat);
+        v.phase_r += static_cast<uint32_t>(v.carrier) - static_cast<uint32_t>(v.beat);
+        step_frequency(&v.carrier, &v.carrier_frac, v.carrier_inc);
+        step_frequency(&v.beat, &v.beat_frac, v.beat_inc);
+        const auto factor = static_cast<int32_t>(v.amp >> 20);
+        mix[0] = add_wrap(mix[0], table_sample(v.phase_l, factor));
+        mix[1] = add_wrap(mix[1], table_sample(v.phase_r, factor));
+        v.amp += static_cast<uint32_t>(v.amp_inc);
+    }
+    *as_bin(voice_header) = v;
+}
+
+void bin_dump(voice* voice_header, FILE* out) {
+    const bin_voice* v = as_bin(voice_header);
+    std::fprintf(out, ":\n");
+    std::fprintf(out, "    phase L: %08X, R: %08X\n", v->phase_l, v->phase_r);
+    std::fprintf(out, "    carrier: %08X.%04X, inc %08X\n", static_cast<unsigned>(v->carrier),
+                 static_cast<unsigned>(v->carrier_frac), static_cast<unsigned>(v->carrier_inc));
+    std::fprintf(out, "    beat:    %08X.%04X, inc %08X\n", static_cast<unsigned>(v->beat),
+                 static_cast<unsigned>(v->beat_frac), static_cast<unsigned>(v->beat_inc));
+    std::fprintf(out, "    amp:     %08X,      inc %08X\n", v->amp, static_cast<unsigned>(v->amp_inc));
+}
+
+}  // namespace zoverar

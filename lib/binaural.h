@@ -1,0 +1,39 @@
+// The binaural beat voice: two sine tones, half a beat above and below a
+// carrier, one for each ear. Row 0 of the voice types; also every silence.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "engine.h"
+
+namespace zoverar {
+
+struct bin_voice : voice {
+    uint32_t phase_l;      // left tone's phase; 2^32 is one cycle
+    uint32_t phase_r;      // right tone's phase
+    int32_t carrier;       // carrier phase increment per frame
+    int32_t beat;          // half the beat as a phase increment: +left, -right
+    int32_t carrier_frac;  // 1/65536 fractions of `carrier`, during slides
+    int32_t beat_frac;     // 1/65536 fractions of `beat`
+    uint32_t amp;          // fraction of full scale; 0xFFFFFFFF is 100 %
+    int32_t carrier_inc;   // per-frame change of `carrier`, 16.16
+    int32_t beat_inc;      // per-frame change of `beat`, 16.16
+    int32_t amp_inc;       // per-frame change of `amp`
+};
+
+voice* bin_init(tono_ctx* ctx, const char* spec, char** message);
+voice* bin_offdup(tono_ctx* ctx, voice* v);
+void bin_term(voice* v);
+void bin_slide(voice* v, voice* next);
+void bin_xfer(voice* from, voice* to);
+void bin_gen(voice* v, int32_t count, int32_t* mix);
+void bin_dump(voice* v, FILE* out);
+
+// A whole number in floating point limited to -2147483647..2147483647
+// (infinities included); NaN, which only a 0/0 could give, becomes 0.
+int32_t saturate(double whole);
+// A whole number limited to the amplitude range 0..4294967295.
+uint32_t clamp_amp(double whole);
+
+}  // namespace zoverar

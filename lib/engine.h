@@ -1,0 +1,78 @@
+// The engine's records: the context, its channels, the voice header and the
+// operations of a voice type.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+
+#include "zoverar.h"
+
+namespace zoverar {
+
+struct voice_type;
+
+// The common header of every scheduled voice. A type's own state follows it
+// in the same allocation (a type derives its record from this one).
+struct voice {
+    voice* next;             // next voice of the channel, in time order
+    int32_t time;            // frame at which the voice starts to sound
+    int off;                 // 1 for a silence voice or an off-duplicate
+    const voice_type* type;  // a row of `voice_types`
+};
+
+// One numbered channel: a time-ordered list of voices from `first`, of which
+// `cur` is sounding now. Voices before `cur` have been played.
+struct channel {
+    channel* next;
+    int32_t num;
+    voice* first;
+    voice* cur;
+    voice* last;  // tail of the list, so that appending in time order is O(1)
+};
+
+// The seven operations of a voice type. The address of a row is the type's
+// identity: two voices are of one type when their `type` points to one row.
+struct voice_type {
+    // Makes a voice from a specification text. Returns null with `*message`
+    // null if the text is not of this type, null with a malloc'ed message if
+    // it is but is wrong. Must accept "-" as a silent voice.
+    voice* (*init)(tono_ctx* ctx, const char* spec, char** message);
+    // A copy of `v`, header included, with zero loudness.
+    voice* (*offdup)(tono_ctx* ctx, voice* v);
+    // Releases an unlinked voice.
+    void (*term)(voice* v);
+    // With null: hold steady. With the following voice: per-frame changes
+    // that reach its settings at its time.
+    void (*slide)(voice* v, voice* next);
+    // Hands the running state (phases) from the voice that stops to the one
+    // that starts. Only called between voices of the same type.
+    void (*xfer)(voice* from, voice* to);
+    // Adds `count` (at least 1) frames into the stereo mix at `mix`.
+    void (*gen)(voice* v, int32_t count, int32_t* mix);
+    // Writes the type's part of the voice's debug dump entry.
+    void (*dump)(voice* v, FILE* out);
+};
+
+// The known voice types in the order in which specifications are offered to
+// them, ended by a row whose `init` is null. Row 0, the binaural beat voice,
+// also makes every silence.
+extern const voice_type voice_types[];
+
+// Mix-buffer length for a rate: the largest power of two not above rate/10.
+int32_t genbuf_length(double rate);
+
+// Hands a voice, already unlinked from its channel, to its type's `term`.
+inline void release_voice(voice* v) { v->type->term(v); }
+
+}  // namespace zoverar
+
+// The engine context. Defined outside the namespace: it is the public
+// header's opaque `tono_ctx`.
+struct tono_ctx {
+    zoverar::channel* channels;       // newest first
+    double rate;                      // frames per second, never changed
+    std::atomic<int32_t> now;         // frames rendered; written once a block
+    int32_t* genbuf;                  // genbuf_len stereo mix frames
+    int32_t genbuf_len;
+};

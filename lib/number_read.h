@@ -1,0 +1,35 @@
+// Reading numbers out of specification texts, locale-independently.
+#pragma once
+
+#include <cstdint>
+
+namespace zoverar {
+
+// The character classes of the scanner, by unsigned byte value in the
+// default locale.
+constexpr bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool is_separator(char c) { return c == ',' || c == ';'; }
+
+constexpr const char* skip_space(const char* p) {
+    while (is_space(*p)) ++p;
+    return p;
+}
+
+// A decimal floating-point number at `p`: leading white space, an optional
+// sign, digits with an optional point, an optional exponent. Returns the
+// position after it and stores the value, or returns null if there is none.
+// Hexadecimal, infinity and not-a-number forms are not numbers here. Too
+// large a value reads as an infinity, too small a one as zero.
+const char* read_decimal(const char* p, double* value);
+
+// An integer at `p` in base 10 or 16, in the way of strtol: leading white
+// space, an optional sign and, in base 16, an optional "0x" or "0X". Values
+// beyond 32 bits saturate. Returns the position after it, or null if no
+// digit is there.
+const char* read_integer(const char* p, int base, int32_t* value);
+
+}  // namespace zoverar

@@ -1,0 +1,147 @@
+// Event scheduling: places an event on a channel, cutting what it replaces,
+// and sets up slides and off-duplicates.
+#include <cstring>
+
+#include "alloc.h"
+#include "engine.h"
+#include "fixed.h"
+
+namespace zoverar {
+
+namespace {
+
+const voice_type* const silence_type = &voice_types[0];
+
+channel* find_channel(tono_ctx* ctx, int32_t num) {
+    for (channel* ch = ctx->channels; ch != nullptr; ch = ch->next)
+        if (ch->num == num) return ch;
+    channel* ch = make_record<channel>();
+    ch->num = num;
+    ch->next = ctx->channels;
+    ctx->channels = ch;
+    return ch;
+}
+
+// Releases every voice from `v` to the end of its list.
+void release_from(voice* v) {
+    while (v != nullptr) {
+        voice* next = v->next;
+        release_voice(v);
+        v = next;
+    }
+}
+
+// A silence voice of `type` at `time`, marked off.
+voice* make_silence(tono_ctx* ctx, const voice_type* type, int32_t time) {
+    char* message = nullptr;
+    voice* v = type->init(ctx, "-", &message);
+    std::free(message);  // every type accepts "-"; nothing to report
+    v->type = type;
+    v->off = 1;
+    v->time = time;
+    return v;
+}
+
+// Releases the voices already played: afterwards `first` is `cur`.
+void prune_played(channel* ch) {
+    while (ch->first != ch->cur) {
+        voice* played = ch->first;
+        ch->first = played->next;
+        release_voice(played);
+    }
+}
+
+// The voice behind which an event at `time` goes: the last one, in list
+// order, that starts earlier. Without one the channel starts over with a
+// silence at the current time.
+voice* find_predecessor(tono_ctx* ctx, channel* ch, int32_t time) {
+    voice* found = nullptr;
+    if (ch->last != nullptr && time_before(ch->last->time, time)) {
+        found = ch->last;  // the common case: events arrive in time order
+    } else {
+        for (voice* v = ch->first; v != nullptr; v = v->next)
+            if (time_before(v->time, time)) found = v;
+    }
+    if (found != nullptr) return found;
+    release_from(ch->first);
+    voice* silence = make_silence(ctx, silence_type, ctx->now.load(std::memory_order_relaxed));
+    ch->first = ch->cur = ch->last = silence;
+    return silence;
+}
+
+// Releases every voice after `pred`, which becomes the channel's last.
+void cut_after(channel* ch, voice* pred) {
+    release_from(pred->next);
+    pred->next = nullptr;
+    ch->last = pred;
+}
+
+void append(channel* ch, voice* pred, voice* v) {
+    pred->next = v;
+    ch->last = v;
+    // The voice before holds steady unless a slide is set up below.
+    pred->type->slide(pred, nullptr);
+}
+
+// Offers the text to every type in row order. Returns the accepted voice,
+// or null with the message to hand back.
+voice* make_voice(tono_ctx* ctx, const char* spec, char** message) {
+    for (const voice_type* type = voice_types; type->init != nullptr; ++type) {
+        voice* v = type->init(ctx, spec, message);
+        if (v != nullptr) {
+            v->type = type;
+            return v;
+        }
+        if (*message != nullptr) return nullptr;
+    }
+    *message = copy_text("Spec does not match any known voice type");
+    return nullptr;
+}
+
+// Makes `pred` move into `target`, which is linked behind it.
+void start_slide(tono_ctx* ctx, voice* pred, voice* target) {
+    const int32_t now = ctx->now.load(std::memory_order_relaxed);
+    if (time_before(pred->time, now)) pred->time = now;  // never from the past
+    if (pred->off) {
+        // Out of a silence: fade in from a copy of the target at zero loudness.
+        voice* dup = target->type->offdup(ctx, target);
+        dup->next = target;
+        dup->time = pred->time;
+        dup->off = 1;
+        pred->next = dup;
+        pred = dup;
+    }
+    if (pred->type == target->type) pred->type->slide(pred, target);
+}
+
+}  // namespace
+
+}  // namespace zoverar
+
+using namespace zoverar;
+
+char* tono_set(tono_ctx* ctx, int32_t channel_num, int32_t time, int slide, const char* spec) {
+    channel* ch = find_channel(ctx, channel_num);
+    prune_played(ch);
+    voice* pred = find_predecessor(ctx, ch, time);
+    cut_after(ch, pred);
+
+    voice* target = nullptr;
+    if (std::strcmp(spec, "-") == 0) {
+        // A slide into silence fades the voice before out, in its own type.
+        target = make_silence(ctx, slide ? pred->type : silence_type, time);
+    } else {
+        char* message = nullptr;
+        target = make_voice(ctx, spec, &message);
+        if (target == nullptr) {
+            // Nothing is added, and the voice left last slides toward nothing.
+            pred->type->slide(pred, nullptr);
+            return message;
+        }
+        target->off = 0;
+        target->time = time;
+    }
+    append(ch, pred, target);
+    if (slide) start_slide(ctx, pred, target);
+    return nullptr;
+}

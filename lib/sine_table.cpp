@@ -1,0 +1,50 @@
+// The process-wide integer sine table: built and checked once, then read-only.
+#include "sine_table.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "error.h"
+#include "fixed.h"
+
+namespace zoverar {
+
+int32_t sin_table[ST_SIZE + 1];
+bool sin_table_init = false;
+
+bool sin_table_fits(int32_t step, int interp_bits) {
+    const int32_t max_fraction = (int32_t{1} << interp_bits) - 1;
+    // The largest product formed while reading, in wrapping arithmetic: it
+    // survives the divisions back only if it did not wrap.
+    int32_t product = mul_wrap(max_fraction, mul_wrap(step, ST_MAX_AMP));
+    product /= step;
+    product /= ST_MAX_AMP;
+    product /= max_fraction;
+    return product == 1;
+}
+
+void sin_table_check(const int32_t* table, int interp_bits) {
+    // The table rises fastest at the zero crossing.
+    const int32_t step = table[1] - table[0];
+    if (sin_table_fits(step, interp_bits)) return;
+    std::fputs("sine table calculations will overflow: increase ST_INDEX_BITS or decrease ST_INTERP_BITS\n",
+               stderr);
+    int bits = interp_bits - 1;
+    while (bits > 0 && !sin_table_fits(step, bits)) --bits;
+    std::fprintf(stderr, "maximum ST_INTERP_BITS == %d\n", bits);
+    error("ABORT");
+}
+
+void sin_table_setup() {
+    if (sin_table_init) return;
+    sin_table[0] = 0;
+    for (int i = 1; i <= ST_SIZE; ++i) {
+        const double angle = i * std::numbers::pi * 2 / ST_SIZE;
+        sin_table[i] = static_cast<int32_t>(std::floor(std::sin(angle) * ST_PEAK + 0.5));
+    }
+    sin_table_check(sin_table, ST_INTERP_BITS);
+    sin_table_init = true;
+}
+
+}  // namespace zoverar

@@ -1,0 +1,30 @@
+// The process-wide integer sine table from which every voice reads its wave.
+#pragma once
+
+#include <cstdint>
+
+namespace zoverar {
+
+inline constexpr int ST_INDEX_BITS = 12;  // 4096 steps per cycle
+inline constexpr int ST_INTERP_BITS = 9;  // phase bits interpolated between entries
+inline constexpr int ST_SIZE = 1 << ST_INDEX_BITS;
+inline constexpr int32_t ST_PEAK = 524287;  // 2^19 - 1
+inline constexpr int32_t ST_MAX_AMP = 4095; // largest 12-bit amplitude factor
+
+// Entries 0..4096; entry 4096 closes the circle so interpolation never wraps.
+extern int32_t sin_table[ST_SIZE + 1];
+// Set once the table has been built and has passed its check.
+extern bool sin_table_init;
+
+// Builds and checks the table unless that has been done already.
+void sin_table_setup();
+
+// Whether interpolating over `interp_bits` bits between entries that differ
+// by `step` keeps every product of the table reading within 32 bits.
+bool sin_table_fits(int32_t step, int interp_bits);
+
+// The self-check of a table: passes silently, or reports the largest usable
+// interpolation width on stderr and ends the process with "ABORT".
+void sin_table_check(const int32_t* table, int interp_bits);
+
+}  // namespace zoverar

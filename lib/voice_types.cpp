@@ -1,0 +1,12 @@
+// The table of known voice types, in the order specifications are offered.
+#include "binaural.h"
+#include "engine.h"
+
+namespace zoverar {
+
+const voice_type voice_types[] = {
+    {bin_init, bin_offdup, bin_term, bin_slide, bin_xfer, bin_gen, bin_dump},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+}  // namespace zoverar
