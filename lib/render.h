@@ -13,6 +13,9 @@ namespace zoverar {
 // switching voices exactly at their start frames, then advances the clock.
 void generate(tono_ctx* ctx, int32_t* mix, int32_t count);
 
+// The process-wide dither state: where the next frame's dither comes from.
+uint16_t dither_state();
+
 // The next state of the process-wide dither: a full-period recurrence
 // modulo 2^16.
 constexpr uint16_t dither_next(uint16_t d) {

@@ -1,0 +1,95 @@
+// Whole sequences through tono_set and rendering, against values worked
+// out from the voice's rules, and a golden rendering of a longer session.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "sine_table.h"
+#include "zoverar.h"
+
+namespace zoverar {
+namespace {
+
+// One side's sample at a phase, worked out in 64 bits from the table
+// reading: index from the top 12 bits, 9 bits of interpolation.
+int64_t expected_sample(uint32_t phase, int64_t factor) {
+    const uint32_t i = phase >> 20;
+    const int64_t f = (phase >> 11) & 511;
+    const int64_t base = factor * sin_table[i];
+    const int64_t diff = (factor * sin_table[i + 1] - base) * f;
+    return base + (diff >= 0 ? diff / 512 : -((-diff + 511) / 512));
+}
+
+TEST(Sequence, SwitchInsideABlockKeepsThePhasesGoing) {
+    tono_ctx* ctx = tono_init(44100);
+    ASSERT_EQ(tono_set(ctx, 1, 0, 0, "200+10/50"), nullptr);
+    ASSERT_EQ(tono_set(ctx, 1, 100, 0, "300+4/10"), nullptr);
+    std::vector<int32_t> mix(2 * 200);
+    tono_gen32(ctx, mix.data(), 200);
+
+    const uint32_t left1 = 19478310u + 486958u, right1 = 19478310u - 486958u;   // 200 Hz +/- 5
+    const uint32_t left2 = 29217465u + 194783u, right2 = 29217465u - 194783u;   // 300 Hz +/- 2
+    const int64_t amp1 = 0x7FFFFFFFu >> 20, amp2 = 429496729u >> 20;
+    for (uint32_t k : {0u, 1u, 98u, 99u, 100u, 101u, 199u}) {
+        // Frame k is taken at the phase after k + 1 advances.
+        const uint32_t pl = k < 100 ? (k + 1) * left1 : 100 * left1 + (k - 99) * left2;
+        const uint32_t pr = k < 100 ? (k + 1) * right1 : 100 * right1 + (k - 99) * right2;
+        const int64_t factor = k < 100 ? amp1 : amp2;
+        EXPECT_EQ(mix[2 * k], expected_sample(pl, factor)) << "left, frame " << k;
+        EXPECT_EQ(mix[2 * k + 1], expected_sample(pr, factor)) << "right, frame " << k;
+        // And against the sine itself, within the table's interpolation error.
+        EXPECT_NEAR(mix[2 * k], factor * 524287.0 * std::sin(2 * M_PI * pl / 4294967296.0), 2.0 * factor);
+    }
+    tono_term(ctx);
+}
+
+TEST(Sequence, FadeInFromSilenceRisesByTheStepEachFrame) {
+    tono_ctx* ctx = tono_init(44100);
+    ASSERT_EQ(tono_set(ctx, 1, 44100, 1, "300+4/10"), nullptr);
+    std::vector<int32_t> mix(2 * 44200);
+    tono_gen32(ctx, mix.data(), 44200);
+    const uint32_t left = 29217465u + 194783u;
+    for (uint32_t k : {0u, 107u, 108u, 20000u, 44099u, 44100u, 44199u}) {
+        // The duplicate sounds until frame 44100 with amplitude k * 9739
+        // before its step; then the target at its own 10 %.
+        const uint32_t amp = k < 44100 ? k * 9739u : 429496729u;
+        EXPECT_EQ(mix[2 * k], expected_sample((k + 1) * left, amp >> 20)) << "frame " << k;
+    }
+    tono_term(ctx);
+}
+
+// A session with several channels, slides in and out of silence and a
+// slowly falling beat, rendered in uneven pieces. Its hash pins the mix bit
+// for bit: any change of arithmetic or of switching shows here.
+TEST(Sequence, GoldenRenderingOfASession) {
+    struct event {
+        int32_t channel, time, slide;
+        const char* spec;
+    };
+    const event session[] = {
+        {1, 0, 1, "200+10/30"},    {1, 44100, 1, "180+4/30"},  {1, 88200, 0, "C3-2.5/20"},
+        {1, 120000, 1, "-"},       {2, 22050, 1, "m57^+7/25"}, {2, 100000, 1, "A2v+3/10"},
+        {2, 130000, 0, "-"},       {3, 5000, 0, "1000/5"},     {3, 6000, 0, "-"},
+        {-4, 60000, 1, "Bb3.25-1e1/12.5"},                     {-4, 140000, 1, "-"},
+    };
+    tono_ctx* ctx = tono_init(44100);
+    for (const event& e : session) ASSERT_EQ(tono_set(ctx, e.channel, e.time, e.slide, e.spec), nullptr);
+    std::vector<int32_t> out(2 * 150000);
+    int32_t done = 0;
+    for (int32_t piece = 1; done < 150000; piece = piece * 3 % 9973 + 1) {
+        const int32_t n = std::min(piece, 150000 - done);
+        tono_gen32(ctx, out.data() + 2 * done, n);
+        done += n;
+    }
+    tono_term(ctx);
+    uint64_t hash = 14695981039346656037ull;
+    for (int32_t s : out) hash = (hash ^ static_cast<uint32_t>(s)) * 1099511628211ull;
+    EXPECT_EQ(hash, 2398059933514274710u);
+}
+
+}  // namespace
+}  // namespace zoverar
