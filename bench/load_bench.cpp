@@ -24,6 +24,6 @@ void BM_LoadInTimeOrder(benchmark::State& state) {
     state.SetComplexityN(events);
 }
 
-BENCHMARK(BM_LoadInTimeOrder)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadInTimeOrder)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 }  // namespace

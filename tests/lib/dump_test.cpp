@@ -15,6 +15,11 @@ std::string dump(tono_ctx* ctx) {
     return written_by([ctx](FILE* out) { tono_debug_dump(ctx, out); });
 }
 
+const std::string new_context_lines =
+    "Sampling rate: 44100\n"
+    "Genbuf length: 4096 samples\n"
+    "Now time:      0 ms\n";
+
 const char* const silence_entry =
     " (OFF):\n"
     "    phase L: 00000000, R: 00000000\n"
@@ -24,21 +29,14 @@ const char* const silence_entry =
 
 TEST(Dump, NewContextShowsOnlyItsOwnLines) {
     tono_ctx* ctx = tono_init(44100);
-    EXPECT_EQ(dump(ctx),
-              "Sampling rate: 44100\n"
-              "Genbuf length: 4096 samples\n"
-              "Now time:      0 ms\n");
+    EXPECT_EQ(dump(ctx), new_context_lines);
     tono_term(ctx);
 }
 
 TEST(Dump, OneEventAtFrameZero) {
     tono_ctx* ctx = tono_init(44100);
     ASSERT_EQ(tono_set(ctx, 1, 0, 0, "200+10/50"), nullptr);
-    EXPECT_EQ(dump(ctx), std::string("Sampling rate: 44100\n"
-                                     "Genbuf length: 4096 samples\n"
-                                     "Now time:      0 ms\n"
-                                     "Channel 1:\n"
-                                     "  0 ms") +
+    EXPECT_EQ(dump(ctx), (new_context_lines + "Channel 1:\n  0 ms") +
                              silence_entry +
                              "  0 ms:\n"
                              "    phase L: 00000000, R: 00000000\n"
@@ -51,11 +49,7 @@ TEST(Dump, OneEventAtFrameZero) {
 TEST(Dump, SlideFromSilenceListsTheOffDuplicate) {
     tono_ctx* ctx = tono_init(44100);
     ASSERT_EQ(tono_set(ctx, 1, 44100, 1, "300+4/10"), nullptr);
-    EXPECT_EQ(dump(ctx), std::string("Sampling rate: 44100\n"
-                                     "Genbuf length: 4096 samples\n"
-                                     "Now time:      0 ms\n"
-                                     "Channel 1:\n"
-                                     "  0 ms") +
+    EXPECT_EQ(dump(ctx), (new_context_lines + "Channel 1:\n  0 ms") +
                              silence_entry +
                              "  0 ms (OFF):\n"
                              "    phase L: 00000000, R: 00000000\n"
