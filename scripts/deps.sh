@@ -9,7 +9,7 @@ packages=(
   libasound2-dev libjack-jackd2-dev    # quieting the host audio libraries
   libgtest-dev libgmock-dev            # tests
   libsndfile1-dev                      # tests: reading out.wav back
-  libbenchmark-dev                     # benchmarks
+  libbenchmark-dev time                # benchmarks and their figures
 )
 
 missing=()

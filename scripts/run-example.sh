@@ -3,7 +3,7 @@
 # Give another session file as the first argument to render that instead.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-session="$(realpath "${1:-$root/examples/first-session.txt}")"
+session="$(realpath "${1:-$root/examples/quick-start.txt}")"
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build/release" -j "$(nproc 2>/dev/null || echo 2)" --target tono-run >/dev/null

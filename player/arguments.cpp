@@ -1,0 +1,38 @@
+// The player's command line.
+#include "arguments.h"
+
+#include <cstring>
+
+#include "player_error.h"
+
+namespace player {
+
+namespace {
+
+[[noreturn]] void usage() {
+    error(
+        "Usage: tono-run [-W] [-D] <input-file>\n"
+        "  -W output out.wav instead of playing\n"
+        "  -D detailed debug dump of events loaded");
+}
+
+}  // namespace
+
+Arguments examineArguments(int argc, char** argv) {
+    Arguments args;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "-W") == 0) {
+            args.writeFile = true;
+        } else if (std::strcmp(arg, "-D") == 0) {
+            args.dump = true;
+        } else {
+            if (i != argc - 1) usage();
+            args.fileName = arg;
+        }
+    }
+    if (args.fileName == nullptr) usage();
+    return args;
+}
+
+}  // namespace player

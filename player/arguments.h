@@ -1,0 +1,18 @@
+// The player's command line: tono-run [-W] [-D] <input-file>.
+#pragma once
+
+namespace player {
+
+struct Arguments {
+    bool writeFile = false;  // "-W": write out.wav instead of playing
+    bool dump = false;       // "-D": print the engine's debug dump
+    const char* fileName = nullptr;
+};
+
+// Examines the arguments from left to right. "-W" and "-D" (exactly, and as
+// often as wanted) set their switches; the first other argument is the
+// event file's name and must be the last. Anything else prints the usage
+// message and ends the run.
+Arguments examineArguments(int argc, char** argv);
+
+}  // namespace player

@@ -1,0 +1,15 @@
+// Playing a loaded context live on the default audio output device.
+#pragma once
+
+#include <cstdint>
+
+#include "zoverar.h"
+
+namespace player {
+
+// Starts the stream, waits until the engine's clock has reached `endTime`,
+// looking every 100 milliseconds, then stops it. A failure to start or stop
+// is fatal, its text reported unchanged.
+void playLive(tono_ctx* ctx, int32_t endTime);
+
+}  // namespace player

@@ -1,0 +1,51 @@
+// Loading an event file into an engine context.
+#include "load_events.h"
+
+#include <cstdio>
+#include <string>
+
+#include "event_file.h"
+#include "event_line.h"
+#include "player_error.h"
+#include "timing.h"
+
+namespace player {
+
+int32_t loadEvents(tono_ctx* ctx, const char* fileName) {
+    EventFile file(fileName);
+    if (!file.isOpen()) error("Can't open file: %s", fileName);
+
+    int32_t latest = 0;
+    std::string line;
+    Event event;
+    while (file.readLine(line)) {
+        if (line[0] == '#') {
+            // Written as read, whole, line feed included.
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            continue;
+        }
+        if (line[0] == '\n') continue;
+
+        switch (scanEventLine(line, event)) {
+            case ScanResult::event:
+                break;
+            case ScanResult::unexpected:
+                error("Unexpected line: %s", line.c_str());
+            case ScanResult::channelOutOfRange:
+                error("Channel out of range: %s", line.c_str());
+            case ScanResult::timeOutOfRange:
+                error("Time out of range: %s", line.c_str());
+        }
+        std::printf("%4d %8d %d %s\n", event.channel, event.time / framesPerMillisecond, event.slide,
+                    event.spec.c_str());
+        if (char* message = tono_set(ctx, event.channel, event.time, event.slide, event.spec.c_str()))
+            error("Invalid line: %s", message);
+        if (event.time > latest) latest = event.time;
+    }
+    // A failed read would otherwise pass for the end of the file and play a
+    // cut-off sequence as if it were whole.
+    if (file.readFailed()) error("Can't read file: %s", fileName);
+    return latest;
+}
+
+}  // namespace player

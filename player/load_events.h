@@ -1,0 +1,15 @@
+// Loading an event file into an engine context.
+#pragma once
+
+#include <cstdint>
+
+#include "zoverar.h"
+
+namespace player {
+
+// Reads the event file line by line: echoes comments, skips empty lines,
+// echoes every event line and hands it to the engine. Returns the latest
+// frame time of all accepted events, never below 0. Every problem is fatal.
+int32_t loadEvents(tono_ctx* ctx, const char* fileName);
+
+}  // namespace player

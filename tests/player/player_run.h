@@ -1,0 +1,66 @@
+// Runs the built tono-run as a child process in a fresh temporary directory.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace player_test {
+
+// What one run of the player left behind.
+struct RunResult {
+    int status = -1;  // exit status; 128 + signal number if it was killed
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+struct RunOptions {
+    // Largest file the child may write (RLIMIT_FSIZE), in bytes; negative
+    // for no limit. Writes past it fail as on a full file system.
+    long long fileSizeLimit = -1;
+    // Where standard output goes instead of being captured, if not empty.
+    std::string stdoutPath;
+};
+
+// For runs that must refuse a sequence too long to write: should the refusal
+// be missing, the run then fails after a megabyte instead of filling the disk.
+inline RunOptions guardedAgainstHugeFiles() {
+    RunOptions options;
+    options.fileSizeLimit = 1 << 20;
+    return options;
+}
+
+// A temporary directory that is removed again with everything in it. The
+// player runs in its "work" subdirectory, which holds nothing but what a
+// test puts there and what the player writes.
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    const std::filesystem::path& work() const { return work_; }
+
+    // Writes `content` to a file of the work directory, bytes unchanged.
+    void write(const std::string& name, std::string_view content) const;
+    // The whole content of a file of the work directory.
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+    // Runs tono-run with `args` in the work directory, standard input empty.
+    RunResult run(const std::vector<std::string>& args, const RunOptions& options = {}) const;
+
+private:
+    std::filesystem::path root_;
+    std::filesystem::path work_;
+};
+
+// The usage message with the line feed that ends every message.
+inline constexpr std::string_view usageMessage =
+    "Usage: tono-run [-W] [-D] <input-file>\n"
+    "  -W output out.wav instead of playing\n"
+    "  -D detailed debug dump of events loaded\n";
+
+}  // namespace player_test
