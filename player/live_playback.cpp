@@ -2,6 +2,7 @@
 #include "live_playback.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "out_portaudio.h"
@@ -10,12 +11,36 @@
 
 namespace player {
 
+namespace {
+
+constexpr auto pollPeriod = std::chrono::milliseconds(100);
+
+// Looks at an unmoving clock after which the stream counts as dead: a device
+// that fails while it plays stops PortAudio's audio thread, and the clock
+// with it. Every device takes its next buffer well within this time.
+constexpr int stalledLooks = 50;
+
+}  // namespace
+
 void playLive(tono_ctx* ctx, int32_t endTime) {
     if (char* text = tono_pa_start(ctx)) error("%s", text);
     // The clock advances on the audio thread; from here until the stop,
     // nothing of the engine is called but tono_now. The comparison wraps
     // with the clock, so an end near the top of the range is still seen.
-    while (isEarlier(tono_now(ctx), endTime)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int32_t last = tono_now(ctx);
+    int unmoved = 0;
+    for (int32_t now = last; isEarlier(now, endTime); now = tono_now(ctx)) {
+        if (now != last) {
+            last = now;
+            unmoved = 0;
+        } else if (++unmoved > stalledLooks) {
+            // The audio thread is gone, so the stop does not wait for it;
+            // the stall is what the user needs to hear of.
+            std::free(tono_pa_stop());
+            error("Audio stream stalled: nothing played for %d seconds", stalledLooks / 10);
+        }
+        std::this_thread::sleep_for(pollPeriod);
+    }
     if (char* text = tono_pa_stop()) error("%s", text);
 }
 

@@ -1,0 +1,72 @@
+// Live playback of an engine context on the default audio output device
+// through PortAudio: one stream per process, rendered by the engine from
+// PortAudio's audio thread.
+#include "out_portaudio.h"
+
+#include <portaudio.h>
+
+#include <cstdint>
+
+#include "error_text.h"
+#include "host_chatter.h"
+
+namespace {
+
+using out_portaudio::error_text;
+
+// The module's one stream: null while none is open. Only a successful open
+// sets it, and it goes back to null only once the stream has been closed.
+PaStream* stream = nullptr;
+
+// Runs on PortAudio's audio thread for every buffer that the device wants.
+// The stream's samples are interleaved signed 16-bit stereo, the engine's own
+// output layout, so the engine renders straight into PortAudio's buffer:
+// nothing is converted, copied, allocated, locked, read or written here.
+int callback(const void* input, void* output, unsigned long frameCount,
+             const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,
+             void* userData) {
+    static_cast<void>(input);
+    static_cast<void>(timeInfo);
+    static_cast<void>(statusFlags);
+    tono_gen(static_cast<tono_ctx*>(userData), static_cast<int16_t*>(output),
+             static_cast<int32_t>(frameCount));
+    return paContinue;
+}
+
+}  // namespace
+
+extern "C" char* tono_pa_start(tono_ctx* ctx) {
+    if (stream != nullptr) {
+        if (char* text = tono_pa_stop()) return text;
+    }
+    // The host libraries probe for devices inside Pa_Initialize.
+    out_portaudio::quiet_host_chatter();
+    PaError code = Pa_Initialize();
+    if (code != paNoError) return error_text("PortAudio initialization", code);
+
+    // A failed open may leave anything in its out parameter: `stream` only
+    // takes a stream that was really opened.
+    PaStream* opened = nullptr;
+    code = Pa_OpenDefaultStream(&opened, 0, 2, paInt16, tono_rate(ctx), paFramesPerBufferUnspecified,
+                                callback, ctx);
+    if (code != paNoError) return error_text("Audio stream open", code);
+    stream = opened;
+
+    code = Pa_StartStream(stream);
+    if (code != paNoError) return error_text("Audio stream start", code);
+    return nullptr;
+}
+
+extern "C" char* tono_pa_stop(void) {
+    if (stream == nullptr) return nullptr;
+    // Returns once the buffers handed to the device have played and the
+    // callback has run for the last time.
+    PaError code = Pa_StopStream(stream);
+    if (code != paNoError) return error_text("Audio stream stop", code);
+    code = Pa_CloseStream(stream);
+    if (code != paNoError) return error_text("Audio stream close", code);
+    stream = nullptr;
+    code = Pa_Terminate();
+    if (code != paNoError) return error_text("Audio stream termination", code);
+    return nullptr;
+}

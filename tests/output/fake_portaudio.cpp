@@ -1,0 +1,135 @@
+// The scripted stand-in for PortAudio: definitions of the PortAudio calls
+// that the live-output module makes.
+#include "fake_portaudio.h"
+
+#include <map>
+#include <string>
+
+namespace fake_pa {
+
+Script script;
+
+namespace {
+
+std::vector<Record> recorded;
+std::deque<Stream> opened;
+int initialized = 0;
+
+// Where a failing open leaves its out parameter: not null, and no stream.
+Stream notAStream;
+
+Stream* find(PaStream* handle) {
+    for (Stream& s : opened)
+        if (&s == handle) return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+void reset() {
+    script = Script{};
+    recorded.clear();
+    opened.clear();
+    initialized = 0;
+}
+
+const std::vector<Record>& records() { return recorded; }
+
+std::vector<Call> calls() {
+    std::vector<Call> list;
+    for (const Record& r : recorded) list.push_back(r.call);
+    return list;
+}
+
+int initializations() { return initialized; }
+
+const std::deque<Stream>& streams() { return opened; }
+
+const char* longText() {
+    static const std::string text = [] {
+        std::string t;
+        while (t.size() < 2000) t += "0123456789";
+        return t;
+    }();
+    return text.c_str();
+}
+
+}  // namespace fake_pa
+
+using fake_pa::Call;
+
+extern "C" {
+
+PaError Pa_Initialize(void) {
+    fake_pa::recorded.push_back({Call::initialize, nullptr});
+    if (fake_pa::script.initialize != paNoError) return fake_pa::script.initialize;
+    ++fake_pa::initialized;
+    return paNoError;
+}
+
+PaError Pa_Terminate(void) {
+    fake_pa::recorded.push_back({Call::terminate, nullptr});
+    if (fake_pa::script.terminate != paNoError) return fake_pa::script.terminate;
+    if (fake_pa::initialized == 0) return paNotInitialized;
+    --fake_pa::initialized;
+    return paNoError;
+}
+
+PaError Pa_OpenDefaultStream(PaStream** stream, int numInputChannels, int numOutputChannels,
+                             PaSampleFormat sampleFormat, double sampleRate, unsigned long framesPerBuffer,
+                             PaStreamCallback* streamCallback, void* userData) {
+    if (fake_pa::script.open != paNoError || fake_pa::initialized == 0) {
+        fake_pa::recorded.push_back({Call::open, nullptr});
+        *stream = &fake_pa::notAStream;
+        return fake_pa::initialized == 0 ? paNotInitialized : fake_pa::script.open;
+    }
+    fake_pa::Stream& s = fake_pa::opened.emplace_back();
+    s.inputChannels = numInputChannels;
+    s.outputChannels = numOutputChannels;
+    s.sampleFormat = sampleFormat;
+    s.sampleRate = sampleRate;
+    s.framesPerBuffer = framesPerBuffer;
+    s.callback = streamCallback;
+    s.userData = userData;
+    fake_pa::recorded.push_back({Call::open, &s});
+    *stream = &s;
+    return paNoError;
+}
+
+PaError Pa_StartStream(PaStream* stream) {
+    fake_pa::Stream* s = fake_pa::find(stream);
+    fake_pa::recorded.push_back({Call::start, s});
+    if (s == nullptr || !s->open) return paBadStreamPtr;
+    if (fake_pa::script.start != paNoError) return fake_pa::script.start;
+    s->running = true;
+    return paNoError;
+}
+
+PaError Pa_StopStream(PaStream* stream) {
+    fake_pa::Stream* s = fake_pa::find(stream);
+    fake_pa::recorded.push_back({Call::stop, s});
+    if (s == nullptr || !s->open) return paBadStreamPtr;
+    if (fake_pa::script.stop != paNoError) return fake_pa::script.stop;
+    s->running = false;
+    return paNoError;
+}
+
+PaError Pa_CloseStream(PaStream* stream) {
+    fake_pa::Stream* s = fake_pa::find(stream);
+    fake_pa::recorded.push_back({Call::close, s});
+    if (s == nullptr || !s->open) return paBadStreamPtr;
+    if (fake_pa::script.close != paNoError) return fake_pa::script.close;
+    s->open = false;
+    return paNoError;
+}
+
+const char* Pa_GetErrorText(PaError errorCode) {
+    if (errorCode == fake_pa::longTextCode) return fake_pa::longText();
+    // Texts stay valid for the whole run, as PortAudio's own do.
+    static std::map<PaError, std::string> texts;
+    std::string& text = texts[errorCode];
+    if (text.empty()) text = "scripted failure " + std::to_string(errorCode);
+    return text.c_str();
+}
+
+}  // extern "C"

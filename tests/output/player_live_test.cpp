@@ -1,0 +1,83 @@
+// The player's live runs, end to end: the built tono-run plays through the
+// module and PortAudio on a default device that the sound-library
+// configuration points at a file or at nothing.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "alsa_config.h"
+#include "child_process.h"
+#include "portaudio_text.h"
+#include "raw_frames.h"
+#include "temp_dir.h"
+
+namespace out_portaudio_test {
+namespace {
+
+// The player runs in the "work" directory, which holds the event file and
+// what the player writes; the configuration and the device's file lie
+// beside it.
+class PlayerLive : public ::testing::Test {
+protected:
+    PlayerLive() : work(dir.path() / "work") { std::filesystem::create_directory(work); }
+
+    // The setting that points a child's default device by `config`.
+    std::string device(const std::string& config) const {
+        return std::string(configVariable) + "=" + dir.write("asound.conf", config).string();
+    }
+    std::filesystem::path played() const { return dir.path() / "played.raw"; }
+
+    // `env`: the device setting for a live run; a run writing out.wav needs none.
+    ChildResult run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) const {
+        return runChild(TONO_RUN_PATH, args, work, env);
+    }
+
+    TempDir dir;
+    std::filesystem::path work;
+};
+
+TEST_F(PlayerLive, WithoutADeviceEndsWithTheOpenErrorAloneOnStandardError) {
+    std::ofstream(work / "events.txt") << "# a short tone\n1 0 200+10/50\n1 100 -\n";
+    const ChildResult live = run({"events.txt"}, {device(noDeviceConfig())});
+    EXPECT_EQ(live.status, 1);
+    // The module's text ends with a line feed, and the player adds its own.
+    EXPECT_THAT(live.err, ::testing::AnyOfArray(openErrorTexts("\n")));
+}
+
+// A device that fails while it plays stops the stream's audio thread, and
+// with it the engine's clock: the player must not wait for the end forever.
+TEST_F(PlayerLive, DeviceFailingWhilePlayingEndsTheRun) {
+    std::ofstream(work / "events.txt") << "1 0 200+10/50\n1 100000 -\n";
+    // Every write into a file of a directory that is not there fails.
+    const ChildResult live = run({"events.txt"}, {device(fileDeviceConfig(dir.path() / "missing" / "played.raw"))});
+    EXPECT_EQ(live.status, 1);
+    EXPECT_THAT(live.err, ::testing::EndsWith("Audio stream stalled: nothing played for 5 seconds\n"));
+}
+
+// Played live, a session reaches the device as exactly the frames that the
+// player writes into out.wav behind its 44-byte header. The live run plays
+// on past the end time until the player sees the clock there, so the
+// device may have more after them.
+TEST_F(PlayerLive, PlaysExactlyWhatItWritesIntoTheWavFile) {
+    std::ofstream(work / "session.txt") << "# two voices, a slide and a fade\n"
+                                           "1 0 200+10/50\n"
+                                           "2 50 ~A4-4/20\n"
+                                           "1 250 ~300+6/40\n"
+                                           "1 400 ~-\n"
+                                           "2 450 -\n";
+    const ChildResult live = run({"session.txt"}, {device(fileDeviceConfig(played()))});
+    ASSERT_EQ(live.status, 0) << live.err;
+    EXPECT_EQ(live.err, "");
+    const ChildResult written = run({"-W", "session.txt"});
+    ASSERT_EQ(written.status, 0) << written.err;
+
+    const Samples wav = readSamples(work / "out.wav", 44);
+    ASSERT_FALSE(withoutLeadingSilence(wav).empty());
+    EXPECT_TRUE(startsWithFrames(withoutLeadingSilence(readSamples(played())), withoutLeadingSilence(wav)));
+}
+
+}  // namespace
+}  // namespace out_portaudio_test
