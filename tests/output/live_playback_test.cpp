@@ -23,6 +23,11 @@
 namespace out_portaudio_test {
 namespace {
 
+using test_support::ChildResult;
+using test_support::runChild;
+using test_support::TempDir;
+using test_support::withEnvironment;
+
 // The default device of this process writes what it plays into a file.
 class FileDevice : public ::testing::Test {
 protected:
@@ -96,11 +101,10 @@ class HostLibraries : public ::testing::TestWithParam<QuietCase> {};
 TEST_P(HostLibraries, PrintNothingOnStandardError) {
     const TempDir dir;
     std::string config = noDeviceConfig();
-    std::vector<std::string> args;
     if (GetParam().device == Device::file) config = fileDeviceConfig(dir.path() / "played.raw");
     const std::filesystem::path configFile = dir.write("asound.conf", config);
     const ChildResult run =
-        runChild(LIVE_PROBE_PATH, args, dir.path(), {std::string(configVariable) + "=" + configFile.string()});
+        runChild(LIVE_PROBE_PATH, {}, dir.path(), withEnvironment({std::string(configVariable) + "=" + configFile.string()}));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     if (GetParam().opens)

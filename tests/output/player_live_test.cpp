@@ -17,6 +17,11 @@
 namespace out_portaudio_test {
 namespace {
 
+using test_support::ChildResult;
+using test_support::runChild;
+using test_support::TempDir;
+using test_support::withEnvironment;
+
 // The player runs in the "work" directory, which holds the event file and
 // what the player writes; the configuration and the device's file lie
 // beside it.
@@ -32,7 +37,7 @@ protected:
 
     // `env`: the device setting for a live run; a run writing out.wav needs none.
     ChildResult run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) const {
-        return runChild(TONO_RUN_PATH, args, work, env);
+        return runChild(TONO_RUN_PATH, args, work, withEnvironment(env));
     }
 
     TempDir dir;

@@ -6,22 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "child_process.h"
+#include "temp_dir.h"
+
 namespace player_test {
 
-// What one run of the player left behind.
-struct RunResult {
-    int status = -1;  // exit status; 128 + signal number if it was killed
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
-
-struct RunOptions {
-    // Largest file the child may write (RLIMIT_FSIZE), in bytes; negative
-    // for no limit. Writes past it fail as on a full file system.
-    long long fileSizeLimit = -1;
-    // Where standard output goes instead of being captured, if not empty.
-    std::string stdoutPath;
-};
+// What one run of the player left behind, and how it is run.
+using RunResult = test_support::ChildResult;
+using RunOptions = test_support::ChildOptions;
 
 // For runs that must refuse a sequence too long to write: should the refusal
 // be missing, the run then fails after a megabyte instead of filling the disk.
@@ -37,9 +29,6 @@ inline RunOptions guardedAgainstHugeFiles() {
 class Sandbox {
 public:
     Sandbox();
-    ~Sandbox();
-    Sandbox(const Sandbox&) = delete;
-    Sandbox& operator=(const Sandbox&) = delete;
 
     const std::filesystem::path& work() const { return work_; }
 
@@ -53,7 +42,7 @@ public:
     RunResult run(const std::vector<std::string>& args, const RunOptions& options = {}) const;
 
 private:
-    std::filesystem::path root_;
+    test_support::TempDir root_;
     std::filesystem::path work_;
 };
 

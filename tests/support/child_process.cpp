@@ -2,10 +2,12 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,7 +17,7 @@
 
 extern char** environ;
 
-namespace out_portaudio_test {
+namespace test_support {
 
 namespace {
 
@@ -49,16 +51,17 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 }  // namespace
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
-                     const std::filesystem::path& workDir, const std::vector<std::string>& env) {
+                     const std::filesystem::path& workDir, const ChildOptions& options) {
     // Everything the child needs is prepared before the fork: between fork
     // and exec it makes only async-signal-safe calls.
     const TempDir captures;
-    const std::string outPath = (captures.path() / "stdout").string();
+    const std::string outPath =
+        options.stdoutPath.empty() ? (captures.path() / "stdout").string() : options.stdoutPath;
     const std::string errPath = (captures.path() / "stderr").string();
     const std::string work = workDir.string();
     std::vector<std::string> argStore{program};
     argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<std::string> envStore = environmentWith(env);
+    std::vector<std::string> envStore = environmentWith(options.env);
     const std::vector<char*> argv = pointers(argStore);
     const std::vector<char*> envp = pointers(envStore);
 
@@ -71,6 +74,13 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) _exit(126);
         if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+        if (options.fileSizeLimit >= 0) {
+            // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                               static_cast<rlim_t>(options.fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -80,9 +90,9 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     }
     ChildResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    result.out = slurp(outPath);
+    if (options.stdoutPath.empty()) result.out = slurp(outPath);
     result.err = slurp(errPath);
     return result;
 }
 
-}  // namespace out_portaudio_test
+}  // namespace test_support

@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace out_portaudio_test {
+namespace test_support {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "out-portaudio-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "zoverar-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
     path_ = pattern;
 }
@@ -30,4 +30,4 @@ std::filesystem::path TempDir::write(const std::string& name, std::string_view c
     return file;
 }
 
-}  // namespace out_portaudio_test
+}  // namespace test_support

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace out_portaudio_test {
+namespace test_support {
 
 class TempDir {
 public:
@@ -24,4 +24,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace out_portaudio_test
+}  // namespace test_support
