@@ -1,4 +1,4 @@
-// The binaural beat voice: reading its specification, sliding, rendering
+// The binaural beat voice: reading its spec text, sliding, rendering
 // from the sine table and dumping its state.
 #include "binaural.h"
 

@@ -1,5 +1,4 @@
 // The engine context: creation, destruction and the small queries.
-#include <cmath>
 #include <cstdint>
 
 #include "alloc.h"

@@ -54,7 +54,7 @@ struct voice_type {
     void (*dump)(voice* v, FILE* out);
 };
 
-// The known voice types in the order in which specifications are offered to
+// The known voice types in the order in which spec texts are offered to
 // them, ended by a row whose `init` is null. Row 0, the binaural beat voice,
 // also makes every silence.
 extern const voice_type voice_types[];

@@ -1,4 +1,4 @@
-// The table of known voice types, in the order specifications are offered.
+// The table of known voice types, in the order spec texts are offered.
 #include "binaural.h"
 #include "engine.h"
 

@@ -51,7 +51,7 @@ const char *tono_version(void);
 
 /*
  * Schedules an event on a channel at a frame time. `spec` is a binaural
- * specification such as "200+10/50" (carrier Hz or a note such as "A4" or
+ * spec text such as "200+10/50" (carrier Hz or a note such as "A4" or
  * "m69", optional signed beat Hz, "/" amplitude in percent) or "-" for
  * silence. A nonzero `slide` makes the channel move linearly from its
  * previous settings to this event's, meeting them at `time`. The event

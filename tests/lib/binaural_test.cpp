@@ -1,4 +1,4 @@
-// The binaural beat voice: reading specifications, rendering frames,
+// The binaural beat voice: reading spec texts, rendering frames,
 // sliding, hand-over and off-duplicates.
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecCase{"1e30-1e30/0", 0x7FFFFFFF, -2147483647, 0},
                       SpecCase{"-1e30/0", -2147483647, 0, 0}, SpecCase{"200/1e999", 19478310, 0, 0xFFFFFFFF}));
 
-TEST_F(BinauralTest, BadAndForeignSpecificationsAreToldApart) {
+TEST_F(BinauralTest, BadAndForeignSpecTextsAreToldApart) {
     const char* bad[] = {"200 10/50", "200+/50", "200+10", "200+10/50 ", "200/50x", "A4"};
     for (const char* spec : bad) {
         char* message = nullptr;
