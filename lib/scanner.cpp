@@ -67,6 +67,33 @@ const char* rest_end(const char* p) {
 
 bool identifier_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 
+// The end of what a token ("T"), rest-of-entry ("R") or identifier ("I")
+// conversion matches at `p`, either case, or null for no match.
+const char* span_end(char letter, const char* p) {
+    switch (letter) {
+        case 'T':
+        case 't': {
+            const char* end = token_end(p);
+            return end == p ? nullptr : end;
+        }
+        case 'R':
+        case 'r': return rest_end(p);
+        default: {
+            if (!is_letter(*p) && *p != '_') return nullptr;
+            const char* end = p + 1;
+            while (identifier_char(*end)) ++end;
+            return end;
+        }
+    }
+}
+
+// Stores a matched span: lower-case conversions store its two positions,
+// upper-case ones an owned copy.
+void store_span(char letter, const char* begin, const char* end, dest_list* out) {
+    if (letter >= 'a') out->span(begin, end);
+    else out->copy(begin, end);
+}
+
 // Matches one conversion at `p`; stores through `out` unless it is null.
 // Returns the position after the match, or null.
 const char* convert(char letter, const char* p, dest_list* out) {
@@ -96,20 +123,8 @@ const char* convert(char letter, const char* p, dest_list* out) {
         case 'r':
         case 'I':
         case 'i': {
-            const char* end = nullptr;
-            if (letter == 'T' || letter == 't') {
-                end = token_end(p);
-                if (end == p) return nullptr;
-            } else if (letter == 'R' || letter == 'r') {
-                end = rest_end(p);
-            } else {
-                if (!is_letter(*p) && *p != '_') return nullptr;
-                for (end = p + 1; identifier_char(*end); ++end) {}
-            }
-            if (out != nullptr) {
-                if (letter >= 'a') out->span(p, end);
-                else out->copy(p, end);
-            }
+            const char* end = span_end(letter, p);
+            if (end != nullptr && out != nullptr) store_span(letter, p, end, out);
             return end;
         }
         case 'Q':
@@ -117,10 +132,7 @@ const char* convert(char letter, const char* p, dest_list* out) {
             if (*p != '"' && *p != '\'') return nullptr;
             const char* close = std::strchr(p + 1, *p);
             if (close == nullptr) return nullptr;
-            if (out != nullptr) {
-                if (letter == 'q') out->span(p + 1, close);
-                else out->copy(p + 1, close);
-            }
+            if (out != nullptr) store_span(letter, p + 1, close, out);
             return close + 1;
         }
         default:
