@@ -1,21 +1,29 @@
-// Loading speed: events handed to tono_set in time order on one channel, as
-// a session file is loaded. Each event must cost the same however many came
-// before it, so the fitted complexity is linear.
+// Loading speed through tono_set: the events of a session handed to the
+// engine one by one, in each shape that a session file may take. Each event
+// must cost the same however many came before it, whatever the shape, so
+// every fitted complexity is linear.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "load_shapes.h"
 #include "zoverar.h"
 
 namespace {
 
-void BM_LoadInTimeOrder(benchmark::State& state) {
+using load_shapes::Shape;
+
+constexpr int32_t framesPerMs = 44;
+
+void BM_Load(benchmark::State& state, Shape shape) {
     const auto events = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
         tono_ctx* ctx = tono_init(44100);
-        for (int32_t i = 0; i < events; ++i)
-            std::free(tono_set(ctx, 1, i * 44, i & 1, (i & 3) == 3 ? "-" : "200+10/50"));
+        for (int32_t i = 0; i < events; ++i) {
+            const load_shapes::Event e = load_shapes::eventOf(shape, i);
+            std::free(tono_set(ctx, e.channel, e.ms * framesPerMs, e.slide, e.spec));
+        }
         state.PauseTiming();
         tono_term(ctx);
         state.ResumeTiming();
@@ -24,6 +32,11 @@ void BM_LoadInTimeOrder(benchmark::State& state) {
     state.SetComplexityN(events);
 }
 
-BENCHMARK(BM_LoadInTimeOrder)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, InTimeOrder, Shape::inTimeOrder)
+    ->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, DistinctChannels, Shape::distinctChannels)
+    ->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, OutOfOrderPairs, Shape::outOfOrderPairs)
+    ->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 }  // namespace

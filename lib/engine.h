@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 
 #include "zoverar.h"
 
@@ -16,6 +17,7 @@ struct voice_type;
 // in the same allocation (a type derives its record from this one).
 struct voice {
     voice* next;             // next voice of the channel, in time order
+    voice* prev;             // the voice before, kept by the scheduler only
     int32_t time;            // frame at which the voice starts to sound
     int off;                 // 1 for a silence voice or an off-duplicate
     const voice_type* type;  // a row of `voice_types`
@@ -71,6 +73,9 @@ inline void release_voice(voice* v) { v->type->term(v); }
 // header's opaque `tono_ctx`.
 struct tono_ctx {
     zoverar::channel* channels;       // newest first
+    // Every channel of the list by its number, so that an event finds its
+    // channel in constant time however many there are.
+    std::unordered_map<int32_t, zoverar::channel*> channel_index;
     double rate;                      // frames per second, never changed
     std::atomic<int32_t> now;         // frames rendered; written once a block
     int32_t* genbuf;                  // genbuf_len stereo mix frames

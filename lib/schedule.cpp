@@ -1,9 +1,11 @@
 // Event scheduling: places an event on a channel, cutting what it replaces,
 // and sets up slides and off-duplicates.
 #include <cstring>
+#include <new>
 
 #include "alloc.h"
 #include "engine.h"
+#include "error.h"
 #include "fixed.h"
 
 namespace zoverar {
@@ -12,13 +14,21 @@ namespace {
 
 const voice_type* const silence_type = &voice_types[0];
 
+// The channel numbered `num`, through the context's index; a new one goes to
+// the head of the list, in front of the channels made before it.
 channel* find_channel(tono_ctx* ctx, int32_t num) {
-    for (channel* ch = ctx->channels; ch != nullptr; ch = ch->next)
-        if (ch->num == num) return ch;
+    channel** slot = nullptr;
+    try {
+        slot = &ctx->channel_index.try_emplace(num, nullptr).first->second;
+    } catch (const std::bad_alloc&) {
+        error("Out of memory");
+    }
+    if (*slot != nullptr) return *slot;
     channel* ch = make_record<channel>();
     ch->num = num;
     ch->next = ctx->channels;
     ctx->channels = ch;
+    *slot = ch;
     return ch;
 }
 
@@ -54,15 +64,17 @@ void prune_played(channel* ch) {
 // The voice behind which an event at `time` goes: the last one, in list
 // order, that starts earlier. Without one the channel starts over with a
 // silence at the current time.
+//
+// The walk goes back from the tail and takes the first earlier voice it
+// meets, which is the last one in list order. It must not stop at a voice
+// that is merely later: on the wrapping clock the earlier voices need not
+// form the head of the list (times more than half the clock apart compare
+// round the wrap), so only the whole walk back to `first` is exact. Every
+// voice it passes lies after the one found and is cut, and when none is
+// found all are released, so the walk costs no more than what it deletes.
 voice* find_predecessor(tono_ctx* ctx, channel* ch, int32_t time) {
-    voice* found = nullptr;
-    if (ch->last != nullptr && time_before(ch->last->time, time)) {
-        found = ch->last;  // the common case: events arrive in time order
-    } else {
-        for (voice* v = ch->first; v != nullptr; v = v->next)
-            if (time_before(v->time, time)) found = v;
-    }
-    if (found != nullptr) return found;
+    for (voice* v = ch->last; v != nullptr; v = v == ch->first ? nullptr : v->prev)
+        if (time_before(v->time, time)) return v;
     release_from(ch->first);
     voice* silence = make_silence(ctx, silence_type, ctx->now.load(std::memory_order_relaxed));
     ch->first = ch->cur = ch->last = silence;
@@ -78,6 +90,7 @@ void cut_after(channel* ch, voice* pred) {
 
 void append(channel* ch, voice* pred, voice* v) {
     pred->next = v;
+    v->prev = pred;
     ch->last = v;
     // The voice before holds steady unless a slide is set up below.
     pred->type->slide(pred, nullptr);
@@ -106,6 +119,8 @@ void start_slide(tono_ctx* ctx, voice* pred, voice* target) {
         // Out of a silence: fade in from a copy of the target at zero loudness.
         voice* dup = target->type->offdup(ctx, target);
         dup->next = target;
+        dup->prev = pred;
+        target->prev = dup;
         dup->time = pred->time;
         dup->off = 1;
         pred->next = dup;

@@ -63,13 +63,17 @@ recording_voice* make_recording_voice(int id, int32_t time, const voice_type* ty
 channel* add_channel(tono_ctx* ctx, int32_t num, const std::vector<voice*>& voices) {
     auto* ch = new channel{};
     ch->num = num;
-    for (std::size_t i = 0; i + 1 < voices.size(); ++i) voices[i]->next = voices[i + 1];
+    for (std::size_t i = 0; i + 1 < voices.size(); ++i) {
+        voices[i]->next = voices[i + 1];
+        voices[i + 1]->prev = voices[i];
+    }
     if (!voices.empty()) {
         ch->first = ch->cur = voices.front();
         ch->last = voices.back();
     }
     ch->next = ctx->channels;
     ctx->channels = ch;
+    ctx->channel_index[num] = ch;
     return ch;
 }
 
