@@ -4,17 +4,31 @@
 namespace player {
 
 // Binary mode, so that no platform translates line ends behind our back:
-// the carriage returns are handled in readLine, the same everywhere.
+// carriage returns are handled in readLine, the same everywhere.
 EventFile::EventFile(const char* name) : in_(name, std::ios::in | std::ios::binary) {}
 
 bool EventFile::readLine(std::string& line) {
-    if (!std::getline(in_, line)) return false;
-    // getline stops at a line feed, which it takes off, or at the end of the
-    // file, which then also sets eof.
-    if (!in_.eof()) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        line.push_back('\n');
+    if (!runPending_) {
+        // getline stops at a line feed, which it takes off, or at the end of
+        // the file, which then also sets eof.
+        if (!std::getline(in_, run_)) return false;
+        runEndsInLineFeed_ = !in_.eof();
+        used_ = 0;
+        runPending_ = true;
     }
+    const std::size_t cr = run_.find('\r', used_);
+    if (cr == std::string::npos) {
+        line.assign(run_, used_);
+        if (runEndsInLineFeed_) line.push_back('\n');
+        runPending_ = false;
+        return true;
+    }
+    line.assign(run_, used_, cr - used_);
+    line.push_back('\n');
+    used_ = cr + 1;
+    // A carriage return last in the run ends the line together with the
+    // line feed after it, or alone at the end of the file.
+    if (used_ == run_.size()) runPending_ = false;
     return true;
 }
 

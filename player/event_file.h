@@ -7,9 +7,9 @@
 namespace player {
 
 // An event file opened for reading. Lines are returned whole, whatever their
-// length, and a line end of carriage return and line feed reads as a line
-// feed alone, so that a file behaves the same with either line end on every
-// platform.
+// length. A line ends at a line feed, at a carriage return and line feed, or
+// at a carriage return alone, and each of these reads as a line feed, so that
+// a file behaves the same with any of these line ends on every platform.
 class EventFile {
 public:
     // Opens the file; isOpen() tells whether that worked.
@@ -17,10 +17,9 @@ public:
 
     bool isOpen() const { return in_.is_open(); }
 
-    // Reads the next line into `line`, its line feed included when it has
-    // one (only the last line of a file may lack it). A carriage return right
-    // before the line feed is dropped. Returns false at the end of the file
-    // and after a read error.
+    // Reads the next line into `line`, ending in a line feed when it had a
+    // line end of any kind (only the last line of a file may lack one).
+    // Returns false at the end of the file and after a read error.
     bool readLine(std::string& line);
 
     // Whether the reading stopped at a read error rather than at the end.
@@ -28,6 +27,13 @@ public:
 
 private:
     std::ifstream in_;
+    // The text up to the next line feed, as read, and how far readLine has
+    // handed it out: a run of it may hold several lines ended by carriage
+    // returns alone.
+    std::string run_;
+    std::size_t used_ = 0;
+    bool runEndsInLineFeed_ = false;
+    bool runPending_ = false;
 };
 
 }  // namespace player

@@ -1,4 +1,5 @@
-// Lines of any length, and files with carriage return and line feed.
+// Lines of any length, and files whose lines end in carriage return and
+// line feed, or in a carriage return alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,45 +36,89 @@ INSTANTIATE_TEST_SUITE_P(
     CrLf, EventFile,
     testing::Values(LinesCase{"CommentEndsInLineFeed", "# note\r\n", "# note\n", ""},
                     LinesCase{"EmptyLineSkipped", "\r\n\r\n1 0 -\r\n", "   1        0 0 -\n", ""},
-                    LinesCase{"OnlyTheLastCarriageReturnGoes", "#a\rb\r\r\n", "#a\rb\r\n", ""},
+                    LinesCase{"CarriageReturnsInsideALineEndIt", "#a\rb\r\r\n", "#a\n",
+                              "Unexpected line: b\n\n"},
                     LinesCase{"LineOfBlanks", "  \r\n", "", "Unexpected line:   \n\n"},
                     LinesCase{"TwoFields", "1 2\r\n", "", "Unexpected line: 1 2\n\n"},
-                    LinesCase{"CarriageReturnAlone", "\r\r\n", "", "Unexpected line: \r\n\n"},
+                    LinesCase{"CarriageReturnThenCrLfAreTwoEmptyLines", "\r\r\n", "", ""},
                     LinesCase{"TimeOutOfRange", "1 48806247 -\r\n", "",
                               "Time out of range: 1 48806247 -\n\n"}),
     CaseName{});
 
-std::string withCrLf(const std::string& lf) {
-    std::string crlf;
+// A carriage return alone ends a line as a line feed does.
+INSTANTIATE_TEST_SUITE_P(
+    LoneCr, EventFile,
+    testing::Values(LinesCase{"EveryEventRead", "1 0 200+10/50\r1 1000 -\r",
+                              "   1        0 0 200+10/50\n   1     1000 0 -\n", ""},
+                    LinesCase{"CommentEndsInLineFeed", "# note\r1 0 -", "# note\n   1        0 0 -\n", ""},
+                    LinesCase{"EmptyLinesSkipped", "\r\r1 0 -\r\r", "   1        0 0 -\n", ""},
+                    LinesCase{"LineFeedThenCarriageReturnAreTwoLineEnds", "1 0 -\n\r# x\n",
+                              "   1        0 0 -\n# x\n", ""},
+                    LinesCase{"UnexpectedLineShownWithLineFeed", "1 0 -\r1 2\r3 4 -\r", "   1        0 0 -\n",
+                              "Unexpected line: 1 2\n\n"},
+                    LinesCase{"LongCommentWhole", "#" + std::string(3000, 'c') + "\r1 0 -\r",
+                              "#" + std::string(3000, 'c') + "\n   1        0 0 -\n", ""}),
+    CaseName{});
+
+// Rewrites every line feed of a file as the line end `style` gives for the
+// n-th line.
+template <class Style>
+std::string withLineEnds(const std::string& lf, Style style) {
+    std::string out;
+    int n = 0;
     for (char c : lf) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
+        if (c == '\n')
+            out += style(n++);
+        else
+            out += c;
     }
-    return crlf;
+    return out;
 }
 
-// The same session with either line end gives the same run, byte for byte.
-TEST(CrLf, SameRunAsLineFeeds) {
+struct LineEndCase {
+    const char* name;
+    std::string (*end)(int line);
+    friend void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SameRunAsLineFeeds : public testing::TestWithParam<LineEndCase> {};
+
+// The same session with any line ends gives the same run, byte for byte:
+// echo, dump and out.wav.
+TEST_P(SameRunAsLineFeeds, EchoDumpAndWav) {
     const std::string lf =
         "# a session\n"
         "\n"
         "1 0 ~200+10/50 fade in\n"
         "2 300 A3/20\n"
+        "\n"
         "# the end\n"
         "1 900 ~-";
-    Sandbox withLf, withCr;
+    Sandbox withLf, other;
     withLf.write("s.txt", lf);
-    withCr.write("s.txt", withCrLf(lf));
+    other.write("s.txt", withLineEnds(lf, GetParam().end));
     const RunResult a = withLf.run({"-W", "-D", "s.txt"});
-    const RunResult b = withCr.run({"-W", "-D", "s.txt"});
+    const RunResult b = other.run({"-W", "-D", "s.txt"});
     ASSERT_EQ(a.status, 0) << a.err;
     EXPECT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(b.err, "");
     EXPECT_EQ(a.out.rfind("# a session\n   1        0 1 200+10/50\n   2      300 0 A3/20\n# the end\n", 0), 0u)
         << a.out;
+    EXPECT_NE(a.out.find("Channel 1:"), std::string::npos) << a.out;
     EXPECT_EQ(b.out, a.out);
-    EXPECT_TRUE(withCr.read("out.wav") == withLf.read("out.wav"));
+    EXPECT_TRUE(other.read("out.wav") == withLf.read("out.wav"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, SameRunAsLineFeeds,
+    testing::Values(LineEndCase{"CrLf", [](int) -> std::string { return "\r\n"; }},
+                    LineEndCase{"CrAlone", [](int) -> std::string { return "\r"; }},
+                    LineEndCase{"Mixed",
+                                [](int n) -> std::string {
+                                    static const char* const ends[] = {"\r", "\r\n", "\n"};
+                                    return ends[n % 3];
+                                }}),
+    CaseName{});
 
 }  // namespace
 }  // namespace player_test
