@@ -2,6 +2,8 @@
 #include "load_events.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "event_file.h"
@@ -38,8 +40,12 @@ int32_t loadEvents(tono_ctx* ctx, const char* fileName) {
         }
         std::printf("%4d %8d %d %s\n", event.channel, event.time / framesPerMillisecond, event.slide,
                     event.spec.c_str());
-        if (char* message = tono_set(ctx, event.channel, event.time, event.slide, event.spec.c_str()))
+        if (char* message = tono_set(ctx, event.channel, event.time, event.slide, event.spec.c_str())) {
+            // Ours to free. error() ends the process, so this matters only
+            // where error() throws instead.
+            const std::unique_ptr<char, decltype(&std::free)> owned(message, &std::free);
             error("Invalid line: %s", message);
+        }
         if (event.time > latest) latest = event.time;
     }
     // A failed read would otherwise pass for the end of the file and play a
