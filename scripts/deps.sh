@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev            # tests
   libsndfile1-dev                      # tests: reading out.wav back
   libbenchmark-dev time                # benchmarks and their figures
+  clang-14 libclang-rt-14-dev          # fuzz targets (libFuzzer)
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: in a release build with
 # warnings as errors, then under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Last, each fuzz target runs for FUZZ_SECONDS (default 60) from its seed
+# corpus; any finding fails the script.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
@@ -15,3 +17,35 @@ run() {
 
 run release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run sanitize -DCMAKE_BUILD_TYPE=Debug -DZOVERAR_SANITIZE=ON -DZOVERAR_BENCHMARKS=OFF
+
+# The fuzz targets, built with clang in a build of their own and run side by
+# side. New inputs collect in build/fuzz/corpus; a finding is written to
+# build/fuzz/findings and the end of its log shown.
+fuzz() {
+  local dir="$root/build/fuzz" seconds="${FUZZ_SECONDS:-60}" failed=0 target pids=() i=0
+  local targets=(voice_texts event_file)
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DZOVERAR_FUZZ=ON -DZOVERAR_TESTS=OFF -DZOVERAR_BENCHMARKS=OFF
+  cmake --build "$dir" -j "$jobs" --target "${targets[@]/#/fuzz_}"
+  mkdir -p "$dir/findings"
+  for target in "${targets[@]}"; do
+    mkdir -p "$dir/corpus/$target"
+    "$dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$dir/findings/$target-" "$dir/corpus/$target" "$root/tests/fuzz/corpus/$target" \
+      > "$dir/$target.log" 2>&1 &
+    pids+=("$!")
+  done
+  for target in "${targets[@]}"; do
+    if wait "${pids[i]}"; then
+      echo "fuzz_$target: $(awk '/^stat::number_of_executed_units/ { print $2 }' "$dir/$target.log") inputs, no finding"
+    else
+      failed=1
+      echo "fuzz_$target: finding, in $dir/findings; end of $dir/$target.log:" >&2
+      tail -n 60 "$dir/$target.log" >&2
+    fi
+    i=$((i + 1))
+  done
+  return "$failed"
+}
+
+fuzz
