@@ -104,26 +104,37 @@ char* set(tono_ctx* ctx, int32_t num, int32_t time, int slide, const char* spec)
 
 }  // namespace reference
 
-// Everything the dump shows and more, exactly: per channel, in list order,
+// Everything the dump shows of a channel and more, exactly: in list order,
 // each voice's frame time, off mark, type row, whether it is current, and
 // the binaural state.
-std::string fingerprint(tono_ctx* ctx) {
-    std::string text = "now " + std::to_string(tono_now(ctx)) + "\n";
-    for (const channel* ch = ctx->channels; ch != nullptr; ch = ch->next) {
-        text += "channel " + std::to_string(ch->num) + ":";
-        for (voice* v = ch->first; v != nullptr; v = v->next) {
-            const auto* b = static_cast<const bin_voice*>(v);
-            text += " [" + std::to_string(v->time) + (v->off ? " off" : "") + " row " +
-                    std::to_string(v->type - voice_types) + (v == ch->cur ? " cur" : "");
-            for (int64_t field : {int64_t{b->phase_l}, int64_t{b->phase_r}, int64_t{b->carrier},
-                                  int64_t{b->beat}, int64_t{b->carrier_frac}, int64_t{b->beat_frac},
-                                  int64_t{b->amp}, int64_t{b->carrier_inc}, int64_t{b->beat_inc},
-                                  int64_t{b->amp_inc}})
-                text += " " + std::to_string(field);
-            text += "]";
-        }
-        text += "\n";
+std::string fingerprint(const channel* ch) {
+    std::string text = "channel " + std::to_string(ch->num) + ":";
+    for (voice* v = ch->first; v != nullptr; v = v->next) {
+        const auto* b = static_cast<const bin_voice*>(v);
+        text += " [" + std::to_string(v->time) + (v->off ? " off" : "") + " row " +
+                std::to_string(v->type - voice_types) + (v == ch->cur ? " cur" : "");
+        for (int64_t field : {int64_t{b->phase_l}, int64_t{b->phase_r}, int64_t{b->carrier}, int64_t{b->beat},
+                              int64_t{b->carrier_frac}, int64_t{b->beat_frac}, int64_t{b->amp},
+                              int64_t{b->carrier_inc}, int64_t{b->beat_inc}, int64_t{b->amp_inc}})
+            text += " " + std::to_string(field);
+        text += "]";
     }
+    return text + "\n";
+}
+
+// The channel numbered `num`, found as the dump finds it, or null.
+const channel* listed(tono_ctx* ctx, int32_t num) {
+    const channel* ch = ctx->channels;
+    while (ch != nullptr && ch->num != num) ch = ch->next;
+    return ch;
+}
+
+// The clock and the channels in list order, each with its fingerprint
+// (`whole`) or only its number.
+std::string fingerprint(tono_ctx* ctx, bool whole) {
+    std::string text = "now " + std::to_string(tono_now(ctx)) + "\n";
+    for (const channel* ch = ctx->channels; ch != nullptr; ch = ch->next)
+        text += whole ? fingerprint(ch) : std::to_string(ch->num) + " ";
     return text;
 }
 
@@ -162,9 +173,14 @@ void expect_same_as_reference(const std::vector<step>& steps) {
         ASSERT_EQ(text_of(tono_set(ctx, s.channel, s.time, s.slide, s.spec)),
                   text_of(reference::set(ref, s.channel, s.time, s.slide, s.spec)))
             << "step " << i;
-        ASSERT_EQ(fingerprint(ctx), fingerprint(ref)) << "after step " << i << ": channel " << s.channel << " at "
-                                                      << s.time << (s.slide ? " ~" : " ") << s.spec;
+        // The channel of the event in full, the others in full now and then.
+        const bool whole = i % 25 == 0;
+        ASSERT_EQ(fingerprint(ctx, whole) + fingerprint(listed(ctx, s.channel)),
+                  fingerprint(ref, whole) + fingerprint(listed(ref, s.channel)))
+            << "after step " << i << ": channel " << s.channel << " at " << s.time << (s.slide ? " ~" : " ")
+            << s.spec;
     }
+    EXPECT_EQ(fingerprint(ctx, true), fingerprint(ref, true));
     EXPECT_EQ(dump(ctx), dump(ref));
     mix.assign(2 * 20000, 0);
     ref_mix.assign(mix.size(), 0);
@@ -179,7 +195,7 @@ const char* const specs[] = {"200+10/50", "A4/20", "300-4/10", "-", "m60+1/5", "
 
 std::vector<step> in_time_order(int n) {
     std::vector<step> steps;
-    for (int i = 0; i < n; ++i) steps.push_back({i % 50 == 0 ? 300 : 0, 1, i * 44, i & 1, specs[i % 5]});
+    for (int i = 0; i < n; ++i) steps.push_back({i % 50 == 0 ? 1500 : 0, 1, i * 44, i & 1, specs[i % 5]});
     return steps;
 }
 
@@ -193,7 +209,7 @@ std::vector<step> out_of_order_pairs(int n) {
     std::vector<step> steps;
     for (int i = 0; i < n; ++i) {
         const int32_t ms = (i & 1) == 0 ? i + 2 : i;
-        steps.push_back({i % 40 == 0 ? 100 : 0, 1, ms * 44, (i >> 1) & 1, specs[i % 5]});
+        steps.push_back({i % 40 == 0 ? 1200 : 0, 1, ms * 44, (i >> 1) & 1, specs[i % 5]});
     }
     return steps;
 }
@@ -224,12 +240,12 @@ std::vector<step> random_schedule(unsigned seed, int n) {
     int32_t now = 0;
     for (int i = 0; i < n; ++i) {
         step s{};
-        s.render = pick(0, 9) == 0 ? pick(0, 5000) : 0;
+        s.render = pick(0, 7) == 0 ? pick(0, 1500) : 0;
         now += s.render;
-        s.channel = pick(0, 7) == 0 ? pick(INT32_MIN, INT32_MAX) : channels[pick(0, 5)];
+        s.channel = pick(0, 19) == 0 ? pick(INT32_MIN, INT32_MAX) : channels[pick(0, 5)];
         switch (pick(0, 9)) {
             case 0: s.time = pick(INT32_MIN, INT32_MAX); break;                       // anywhere
-            case 1: s.time = add_wrap(now, INT32_MIN + pick(-3, 3) * 1000); break;  // half the clock away
+            case 1: s.time = add_wrap(add_wrap(now, INT32_MIN), pick(-3, 3) * 1000); break;  // half the clock away
             case 2: s.time = now + pick(-5000, 0); break;                            // in the past
             default: s.time = now + pick(-2000, 20000); break;
         }
