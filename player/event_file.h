@@ -1,6 +1,7 @@
 // Reading an event file line by line.
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <string>
 
