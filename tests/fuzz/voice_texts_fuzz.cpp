@@ -115,6 +115,10 @@ void event(tono_ctx* ctx, int32_t num, int32_t time, int slide, const std::strin
         kept.assign(list.begin() + static_cast<std::ptrdiff_t>(from),
                     list.begin() + static_cast<std::ptrdiff_t>(from + keep));
     }
+    // Without a voice earlier than the event the channel starts over with a
+    // silence, which is then the predecessor. Read before the call: a wrong
+    // cut would release the voice.
+    const bool pred_off = kept.empty() ? true : kept.back()->off != 0;
 
     char* message = tono_set(ctx, num, time, slide, text.c_str());
     if (message != nullptr) {
@@ -127,10 +131,7 @@ void event(tono_ctx* ctx, int32_t num, int32_t time, int slide, const std::strin
     check(ch->first == ch->cur, "played voices pruned");
     check_links(ch);
     const std::vector<voice*> after = voices_of(ch);
-    // Without a voice earlier than the event the channel starts over with a
-    // silence, which is then the predecessor.
     const std::size_t base = kept.empty() ? 1 : kept.size();
-    const bool pred_off = kept.empty() ? true : kept.back()->off != 0;
     const std::size_t added = message != nullptr ? 0 : 1 + (slide && pred_off ? 1 : 0);
     check(after.size() == base + added, "voices after the event");
     for (std::size_t i = 0; i < kept.size(); ++i) check(after[i] == kept[i], "voices kept");
