@@ -21,6 +21,12 @@
 #include <stdint.h>
 #include <stdio.h>
 
+/* These declarations are the library's exported symbols; everything else in
+   it is hidden. */
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(default)
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -142,6 +148,10 @@ double tono_view_peak(const tono_schedule_view *view, int32_t *time);
 
 #ifdef __cplusplus
 }
+#endif
+
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
 #endif
 
 #endif /* ZOVERAR_H */

@@ -10,6 +10,12 @@
 
 #include "zoverar.h"
 
+/* These declarations are the library's exported symbols; everything else in
+   it is hidden. */
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(default)
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -32,6 +38,10 @@ char *tono_pa_stop(void);
 
 #ifdef __cplusplus
 }
+#endif
+
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
 #endif
 
 #endif /* OUT_PORTAUDIO_H */
