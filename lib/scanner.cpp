@@ -73,11 +73,12 @@ const char* span(const char* begin, const char* end, const char* next, parse_mat
 // what it found to the destinations of the conversion's kind. Returns the
 // position after the match, or null.
 const char* convert(char letter, const char* p, dest_list* out) {
-    const parse_conversion* conversion = find_conversion(letter);
-    if (conversion == nullptr) {
+    const std::size_t row = find_conversion(letter);
+    if (row == parse_conversion_count) {
         if (letter == '\0') error("Bad format in parse(): unknown sequence %%");
         error("Bad format in parse(): unknown sequence %%%c", letter);
     }
+    const parse_conversion* conversion = &parse_conversions[row];
     parse_match found;
     const char* end = conversion->match(p, &found);
     if (end == nullptr || out == nullptr || conversion->dests == 0) return end;

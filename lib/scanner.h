@@ -98,20 +98,24 @@ inline constexpr parse_conversion parse_conversions[] = {
     {'q', parse_kind::position, 2, match_quoted},
 };
 
-// The conversion of a letter, or null for a letter that is none.
-constexpr const parse_conversion* find_conversion(char letter) {
-    for (const parse_conversion& c : parse_conversions)
-        if (c.letter == letter) return &c;
-    return nullptr;
+inline constexpr std::size_t parse_conversion_count = sizeof parse_conversions / sizeof parse_conversions[0];
+
+// The row of a letter in `parse_conversions`, or parse_conversion_count for
+// a letter that is no conversion. (By index, not by pointer: so it stays a
+// constant expression in sanitized builds too.)
+constexpr std::size_t find_conversion(char letter) {
+    std::size_t row = 0;
+    while (row < parse_conversion_count && parse_conversions[row].letter != letter) ++row;
+    return row;
 }
 
 // The destinations a conversion letter takes: how many (0 to 2) and of
 // which kind. Returns false for a letter that is no conversion.
 constexpr bool conversion_dests(char letter, parse_kind* kind, int* count) {
-    const parse_conversion* c = find_conversion(letter);
-    if (c == nullptr) return false;
-    *kind = c->kind;
-    *count = c->dests;
+    const std::size_t row = find_conversion(letter);
+    if (row == parse_conversion_count) return false;
+    *kind = parse_conversions[row].kind;
+    *count = parse_conversions[row].dests;
     return true;
 }
 
