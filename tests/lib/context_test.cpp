@@ -100,7 +100,7 @@ TEST_P(ContextDeathTest, UnusableRateIsFatalAndNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ContextDeathTest,
-                         ::testing::Values(9.99, 0.0, -44100.0, 1e12, std::numeric_limits<double>::quiet_NaN(),
+                         ::testing::Values(9.99, 0.0, -44100.0, 2147483648.0, 1e12, std::numeric_limits<double>::quiet_NaN(),
                                            std::numeric_limits<double>::infinity()));
 
 TEST(ErrorDeathTest, MessageGetsOneNewlineAndStatusOne) {
