@@ -85,8 +85,8 @@ TEST_P(Installed, PlayProgramsHandTheDeviceTheSessionsFrames) {
         const fs::path played = dir.path() / "played.raw";
         std::vector<std::string> env = environment();
         // The sound library's plugins keep allocations past their unloading,
-        // which a leak check at exit would report as the program's own.
-        env.push_back("ASAN_OPTIONS=detect_leaks=0");
+        // which a sanitized program's leak check must not count as its own.
+        env.push_back("LSAN_OPTIONS=" SOUND_PLUGIN_LEAKS_IGNORED);
         env.push_back(std::string(out_portaudio_test::configVariable) + "=" +
                       dir.write("asound.conf", out_portaudio_test::fileDeviceConfig(played)).string());
         const ChildResult run = runChild(program.string(), {}, dir.path(), withEnvironment(env));
