@@ -54,10 +54,12 @@
  *   text, before the beat's sign, before "/", before a number, after "m"
  *   and between a note name and its octave, but not after amp. Where a
  *   number can be read, it is one: "-200/50" is a carrier of -200 Hz, not
- *   a silence, and "0x10/50" a carrier of 0 Hz followed by junk. Examples: "200/50", "200+10/50" (205 Hz left,
- *   195 Hz right), "A4-4/20" (438 Hz left, 442 Hz right), "C#3+2.5/10".
+ *   a silence, and "0x10/50" a carrier of 0 Hz followed by junk. Examples:
+ *   "200/50", "200+10/50" (205 Hz left, 195 Hz right), "A4-4/20" (438 Hz
+ *   left, 442 Hz right), "C#3+2.5/10".
  *
- *   Values out of range are saturated or clamped, never reported:
+ *   What the values mean, and their limits; values out of range are
+ *   saturated or clamped, never reported:
  *   - Each ear's tone: left = carrier + beat/2, right = carrier - beat/2.
  *   - Frequencies become phase steps per frame, rounded to the nearest
  *     step, that saturate at +-(rate/2 - rate/2^32) Hz: a carrier at or
