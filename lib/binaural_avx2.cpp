@@ -82,12 +82,32 @@ AVX2_INLINE uint32_t first_lane(__m256i x) {
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(x)));
 }
 
+// The table index of each lane's phase, taken out two lanes at a time
+// through general registers, which beats storing the vector and reading it
+// back.
+struct lane_indices {
+    uint32_t at[LANES];
+};
+
+AVX2_INLINE lane_indices table_indices(__m256i phases) {
+    const __m256i index = _mm256_srli_epi32(phases, 32 - ST_INDEX_BITS);
+    const __m128i low = _mm256_castsi256_si128(index);
+    const __m128i high = _mm256_extracti128_si256(index, 1);
+    const auto q0 = static_cast<uint64_t>(_mm_cvtsi128_si64(low));
+    const auto q1 = static_cast<uint64_t>(_mm_extract_epi64(low, 1));
+    const auto q2 = static_cast<uint64_t>(_mm_cvtsi128_si64(high));
+    const auto q3 = static_cast<uint64_t>(_mm_extract_epi64(high, 1));
+    return {{static_cast<uint32_t>(q0), static_cast<uint32_t>(q0 >> 32), static_cast<uint32_t>(q1),
+             static_cast<uint32_t>(q1 >> 32), static_cast<uint32_t>(q2), static_cast<uint32_t>(q2 >> 32),
+             static_cast<uint32_t>(q3), static_cast<uint32_t>(q3 >> 32)}};
+}
+
 // One side's samples at eight phases, scaled by eight amplitude factors: the
 // interpolated table reading of the scalar loop, lane by lane. The pairs of
 // neighbouring entries are read with plain 64-bit loads, which beat gathers.
 AVX2_INLINE __m256i table_samples(__m256i phases, __m256i factors) {
-    alignas(32) uint32_t index[LANES];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_srli_epi32(phases, 32 - ST_INDEX_BITS));
+    const lane_indices lanes = table_indices(phases);
+    const uint32_t* const index = lanes.at;
     const auto pair = [](uint32_t i) {
         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sin_table + i));
     };
