@@ -26,6 +26,9 @@ namespace zoverar {
 namespace {
 
 constexpr int LANES = 8;
+// The largest step for which a fraction of at most 65535 plus the step stays
+// within 32 bits; also the cap of a slide's frequency steps, so that only
+// states no slide makes go frame by frame.
 constexpr int32_t MAX_LINEAR_STEP = 0x7FFF0000;
 
 bool fraction_in_range(int32_t frac) { return frac >= 0 && frac <= 0xFFFF; }
