@@ -111,14 +111,14 @@ AVX2_INLINE lane_indices table_indices(__m256i phases) {
 AVX2_INLINE __m256i table_samples(__m256i phases, __m256i factors) {
     const lane_indices lanes = table_indices(phases);
     const uint32_t* const index = lanes.at;
-    const auto pair = [](uint32_t i) {
-        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sin_table + i));
+    // Two lanes' pairs in one 128-bit half: one load each.
+    const auto pairs = [](uint32_t i, uint32_t j) {
+        const __m128d first = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sin_table + i)));
+        return _mm_castpd_si128(_mm_loadh_pd(first, reinterpret_cast<const double*>(sin_table + j)));
     };
     // Lanes 0-3 in the low half, 4-7 in the high half, each as entry, next.
-    const __m256i pairs_a = _mm256_set_m128i(_mm_unpacklo_epi64(pair(index[4]), pair(index[5])),
-                                             _mm_unpacklo_epi64(pair(index[0]), pair(index[1])));
-    const __m256i pairs_b = _mm256_set_m128i(_mm_unpacklo_epi64(pair(index[6]), pair(index[7])),
-                                             _mm_unpacklo_epi64(pair(index[2]), pair(index[3])));
+    const __m256i pairs_a = _mm256_set_m128i(pairs(index[4], index[5]), pairs(index[0], index[1]));
+    const __m256i pairs_b = _mm256_set_m128i(pairs(index[6], index[7]), pairs(index[2], index[3]));
     const __m256i entry = _mm256_castps_si256(
         _mm256_shuffle_ps(_mm256_castsi256_ps(pairs_a), _mm256_castsi256_ps(pairs_b), _MM_SHUFFLE(2, 0, 2, 0)));
     const __m256i next = _mm256_castps_si256(
