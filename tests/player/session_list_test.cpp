@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* header =
     "       start   file ms   carrier Hz      beat Hz      left Hz     right Hz amplitude %\n";
+// A channel that is silent from the start until its first event.
 constexpr const char* silenceAtZero = " 0:00:00.000         0      silence\n";
 
 struct ListCase {
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A4 is 440 Hz; a negative beat puts the higher tone on the right.
         // Frame 22000 (500 file ms) is 0.499 s on the real clock.
         ListCase{"Tones", "1 0 A4-3/25\n2 500 200+10/50\n",
-                 std::string(header) + "Channel 1:\n" + silenceAtZero +
+                 std::string(header) + "Channel 1:\n"
                      " 0:00:00.000         0      440.000       -3.000      438.500      441.500        25.0\n"
                      "Channel 2:\n" + silenceAtZero +
                      " 0:00:00.499       500      200.000      +10.000      205.000      195.000        50.0\n"
@@ -58,16 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
                      " 0:00:01.995      2000      silence\n"
                      "Length: 0:00:02.195 (2200 ms)\n"
                      "Peak: 20.0 % at 0:00:00.998 (1000 ms)\n"},
-        // The fade-in starts from the channel's silence; the fade-out ends in one.
+        // The fade-in starts from a silence that slides; the fade-out ends in one.
         ListCase{"SlidesInAndOutOfSilence", "1 1000 ~300+4/10\n1 2000 ~-\n",
-                 std::string(header) + "Channel 1:\n" + silenceAtZero +
+                 std::string(header) + "Channel 1:\n"
                      " 0:00:00.000         0      silence                                                     slides\n"
                      " 0:00:00.998      1000      300.000       +4.000      302.000      298.000        10.0  slides\n"
                      " 0:00:01.995      2000      silence\n"
                      "Length: 0:00:02.195 (2200 ms)\n"
                      "Peak: 10.0 % at 0:00:00.998 (1000 ms)\n"},
         ListCase{"SlideBetweenTones", "1 0 200+10/40\n1 5000 ~200+4/40\n",
-                 std::string(header) + "Channel 1:\n" + silenceAtZero +
+                 std::string(header) + "Channel 1:\n"
                      " 0:00:00.000         0      200.000      +10.000      205.000      195.000        40.0  slides\n"
                      " 0:00:04.989      5000      200.000       +4.000      202.000      198.000        40.0\n"
                      "Length: 0:00:05.188 (5200 ms)\n"
@@ -80,17 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "Length: 0:00:04.190 (4200 ms)\n"
                      "Peak: 25.0 % at 0:00:00.998 (1000 ms)\n"},
         ListCase{"ChannelsInAscendingOrder", "7 0 200/10\n-3 0 300/10\n2 0 400/10\n",
-                 std::string(header) + "Channel -3:\n" + silenceAtZero +
+                 std::string(header) + "Channel -3:\n"
                      " 0:00:00.000         0      300.000       +0.000      300.000      300.000        10.0\n"
-                     "Channel 2:\n" + silenceAtZero +
+                     "Channel 2:\n"
                      " 0:00:00.000         0      400.000       +0.000      400.000      400.000        10.0\n"
-                     "Channel 7:\n" + silenceAtZero +
+                     "Channel 7:\n"
                      " 0:00:00.000         0      200.000       +0.000      200.000      200.000        10.0\n"
                      "Length: 0:00:00.200 (200 ms)\n"
                      "Peak: 30.0 % at 0:00:00.000 (0 ms)\n"},
-        // Scheduled before the channel's silence, the voice takes over at once.
+        // Scheduled before the session starts, the voice sounds from its start.
         ListCase{"NegativeTime", "1 -500 200/20\n",
-                 std::string(header) + "Channel 1:\n" + silenceAtZero +
+                 std::string(header) + "Channel 1:\n"
                      "-0:00:00.499      -500      200.000       +0.000      200.000      200.000        20.0\n"
                      "Length: 0:00:00.200 (200 ms)\n"
                      "Peak: 20.0 % at 0:00:00.000 (0 ms)\n"}),
