@@ -187,9 +187,9 @@ void drawLegend(cairo_t* cr, const SessionCurves& curves, double x, double top, 
     constexpr double rowHeight = 20;
     cairo_set_font_size(cr, 13);
     double y = top + 10;
-    // Two rows stay for the sum and full scale; channels that do not fit are counted.
+    // Rows stay for the sum and full scale; channels that do not fit are counted.
     const size_t room = static_cast<size_t>(std::max(0.0, (bottom - top) / rowHeight - 3.5));
-    const size_t shown = curves.channels.size() <= room ? curves.channels.size() : room - 1;
+    const size_t shown = curves.channels.size() <= room ? curves.channels.size() : std::max<size_t>(room, 1) - 1;
     for (size_t i = 0; i < shown; ++i, y += rowHeight)
         legendEntry(cr, x, y, channelColour(i), lineWidth + 1, false,
                     "channel " + std::to_string(curves.channels[i].num));
