@@ -4,6 +4,9 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#ifdef TONO_RUN_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -288,6 +291,16 @@ cairo_status_t writeToSink(void* closure, const unsigned char* data, unsigned in
     return sink.failed ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
 }
 
+// cairo and the font library keep caches for the life of the process; they
+// are let go once the picture is done, so that a leak check at the end of
+// the run sees only what the player itself holds.
+void releaseFontCaches() {
+    cairo_debug_reset_static_data();
+#ifdef TONO_RUN_HAVE_FONTCONFIG
+    FcFini();
+#endif
+}
+
 }  // namespace
 
 void checkPlotFile(const char* fileName) {
@@ -328,6 +341,7 @@ void plotSession(const tono_schedule_view& view, int32_t endFrames, const char* 
     cairo_surface_destroy(surface);
 
     const bool closed = std::fclose(sink.file) == 0;
+    releaseFontCaches();
     if (status == CAIRO_STATUS_NO_MEMORY) error("Out of memory");
     if (sink.failed || !closed) error("Write error in plot file: %s", fileName);
     if (status != CAIRO_STATUS_SUCCESS) error("Can't draw plot: %s", cairo_status_to_string(status));
