@@ -27,10 +27,10 @@ struct ChannelCurves {
 };
 
 struct SessionCurves {
-    double startSeconds;  // the view's clock: where the session goes on from
-    double endSeconds;    // the session's end
+    double startSeconds;                  // the view's clock: where the session goes on from
+    double endSeconds;                    // the session's end
     std::vector<ChannelCurves> channels;  // in ascending channel number
-    Curve sum;            // the amplitudes of all channels added up
+    Curve sum;                            // the amplitudes of all channels added up
 };
 
 // Each voice holds its settings from the moment it takes over until the next

@@ -29,7 +29,9 @@ Picture::Picture(const std::filesystem::path& png) {
     cairo_surface_destroy(surface);
 }
 
-Rgb Picture::at(int x, int y) const { return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]; }
+Rgb Picture::at(int x, int y) const {
+    return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
 
 bool Picture::is(int x, int y, Rgb colour) const {
     const Rgb p = at(x, y);

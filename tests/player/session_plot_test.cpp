@@ -30,9 +30,11 @@ constexpr double secondEntersSeconds = 44000 / 44100.0;
 
 struct FormatCase {
     const char* name;
-    const char* file;        // the plot file
-    std::string magic;       // how the file begins
-    std::string reader;      // the program that turns it into a PNG, if it is none
+    const char* file;   // the plot file
+    std::string magic;  // how the file begins
+    // The program that turns it into read.png: empty for a PNG, which cairo
+    // reads itself, and "-" where the machine lacks the program.
+    std::string reader;
     std::vector<std::string> readerArgs;
     friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -81,7 +83,9 @@ TEST_P(PlotFormat, ReadsBackWithTheLinesInPlace) {
     while (left > 0 && p.is(left - 1, y, firstChannel)) --left;
     while (right + 1 < p.width() && p.is(right + 1, y, firstChannel)) ++right;
     ASSERT_GT(right - left, p.width() / 2);
-    const auto column = [&](double seconds) { return left + static_cast<int>((right - left) * seconds / sessionSeconds); };
+    const auto column = [&](double seconds) {
+        return left + static_cast<int>((right - left) * seconds / sessionSeconds);
+    };
 
     const int before = column(secondEntersSeconds * 0.5);
     const int after = column((secondEntersSeconds + sessionSeconds) / 2);
@@ -163,7 +167,8 @@ TEST_P(UnwritablePlot, EndsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Plot, UnwritablePlot,
-    testing::Values(UnwritableCase{"NoSuchDirectory", "missing/p.png", false, "Can't create plot file: missing/p.png\n"},
+    testing::Values(UnwritableCase{"NoSuchDirectory", "missing/p.png", false,
+                                   "Can't create plot file: missing/p.png\n"},
                     UnwritableCase{"FullPng", "p.png", true, "Write error in plot file: p.png\n"},
                     UnwritableCase{"FullSvg", "p.svg", true, "Write error in plot file: p.svg\n"},
                     UnwritableCase{"FullPdf", "p.pdf", true, "Write error in plot file: p.pdf\n"}),
