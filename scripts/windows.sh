@@ -128,7 +128,7 @@ build_host() {
   say "building the Linux player and the end-to-end tests"
   "$root/scripts/deps.sh"
   cmake -S "$root" -B "$work/host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVERAR_WERROR=ON -DZOVERAR_BENCHMARKS=OFF \
-    -DZOVERAR_WINDOWS_PLAYER="$work/cross/player/tono-run.exe" -DZOVERAR_WINE="$wine" >/dev/null
+    -DZOVERAR_WINDOWS_PLAYER="$work/cross/player/tono-run.exe" >/dev/null
   cmake --build "$work/host" -j "$jobs" --target tono-run zoverar_windows_tests
 }
 
