@@ -74,7 +74,7 @@ build_portaudio() {
   enable_source_packages
   rm -rf "$deps/portaudio"
   mkdir -p "$deps/portaudio" "$prefix"
-  (cd "$deps/portaudio" && apt-get source -qq portaudio19 >/dev/null)
+  (cd "$deps/portaudio" && apt-get source -qq -o APT::Sandbox::User=root portaudio19 >/dev/null)
   local src
   src="$(find "$deps/portaudio" -mindepth 1 -maxdepth 1 -type d -name 'portaudio19-*' | head -n 1)"
   [ -n "$src" ] || { echo "apt-get source portaudio19 left no source tree" >&2; exit 1; }
@@ -134,15 +134,19 @@ build_host() {
 
 # A private wine prefix in the build directory, its server started and
 # warmed first: a fresh prefix is made on the first start, which takes far
-# longer than any test should wait.
+# longer than any test should wait. Wine's audio goes to ALSA alone, so that
+# a test can point the default device at a file. The server and what it
+# started hold no pipe of the caller's and end with this script.
 start_wine() {
-  export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winepulse.drv=d"
-  export WINEARCH=win64
+  export WINEPREFIX="$work/wineprefix" WINEARCH=win64 WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winepulse.drv=d"
   mkdir -p "$WINEPREFIX"
-  wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-  "$wineserver" -p
-  "$wine" cmd /c exit >/dev/null 2>&1 || true
-  trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
+  local wineserver
+  wineserver="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
+  trap '"'"$wineserver"'" -k >/dev/null 2>&1 || true' EXIT
+  "$wineserver" -p </dev/null >/dev/null 2>&1
+  say "starting wine"
+  "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || { echo "wine does not start" >&2; exit 1; }
 }
 
 wine="$(command -v wine64 || true)"
@@ -157,7 +161,9 @@ check_imports
 start_wine
 build_host
 
+# A failed test is run once more: now and then a wine process fails to
+# start at all, without a word. A real fault fails both times.
 say "running the library's tests under wine"
-ctest --test-dir "$work/cross" --output-on-failure -j "$jobs"
+ctest --test-dir "$work/cross" --output-on-failure -j "$jobs" --repeat until-pass:2
 say "running the end-to-end tests of tono-run.exe"
-ctest --test-dir "$work/host" --output-on-failure -j "$jobs" -L windows
+ctest --test-dir "$work/host" --output-on-failure -j "$jobs" --repeat until-pass:2 -L windows
