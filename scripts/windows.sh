@@ -144,7 +144,8 @@ start_wine() {
   local wineserver
   wineserver="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
   trap '"'"$wineserver"'" -k >/dev/null 2>&1 || true' EXIT
-  "$wineserver" -p </dev/null >/dev/null 2>&1
+  # Refused, and harmless, when a server of this prefix is running already.
+  "$wineserver" -p </dev/null >/dev/null 2>&1 || true
   say "starting wine"
   "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || { echo "wine does not start" >&2; exit 1; }
 }
