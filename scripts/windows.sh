@@ -10,7 +10,7 @@
 # The tests:
 #  - the library's tests, built for Windows, run under wine;
 #  - the player's end-to-end tests, built for this machine, drive the Windows
-#    tono-run.exe through wine (the cases that apply to Windows only);
+#    tono-run.exe through wine (the cases that apply to a Windows program);
 #  - out.wav of every example, and of a copy of it with CR LF line ends,
 #    byte for byte the same as the Linux player's;
 #  - live playback through wine's audio into ALSA's file device, which
