@@ -7,8 +7,11 @@
 
 #include <cstdint>
 
+#include "bounded_teardown.h"
+#include "default_device.h"
 #include "error_text.h"
 #include "host_chatter.h"
+#include "portaudio_chatter.h"
 
 namespace {
 
@@ -33,14 +36,31 @@ int callback(const void* input, void* output, unsigned long frameCount,
     return paContinue;
 }
 
+// Aborts and closes the stream within the teardown's bound, and terminates
+// PortAudio after it if `terminate`. The stream stays the module's only while
+// it is known to be open: a teardown given up on keeps it to itself.
+char* end_at_once(bool terminate) {
+    if (stream == nullptr) return nullptr;
+    const out_portaudio::TeardownOutcome outcome = out_portaudio::tear_down(stream, terminate);
+    if (outcome.closed || !outcome.finished) stream = nullptr;
+    if (outcome.code != paNoError) return error_text(outcome.stage, outcome.code);
+    return nullptr;
+}
+
 }  // namespace
 
 extern "C" char* tono_pa_start(tono_ctx* ctx) {
     if (stream != nullptr) {
         if (char* text = tono_pa_stop()) return text;
     }
+    // A teardown that an earlier abort gave up on may still be inside
+    // PortAudio.
+    const out_portaudio::TeardownOutcome earlier = out_portaudio::settle_unfinished_teardown();
+    if (!earlier.finished) return error_text(earlier.stage, earlier.code);
     // The host libraries probe for devices inside Pa_Initialize.
     out_portaudio::quiet_host_chatter();
+    out_portaudio::quiet_portaudio_chatter();
+    if (const char* missing = out_portaudio::missing_default_device()) return error_text("Audio stream open", missing);
     PaError code = Pa_Initialize();
     if (code != paNoError) return error_text("PortAudio initialization", code);
 
@@ -53,7 +73,16 @@ extern "C" char* tono_pa_start(tono_ctx* ctx) {
     stream = opened;
 
     code = Pa_StartStream(stream);
-    if (code != paNoError) return error_text("Audio stream start", code);
+    if (code != paNoError) {
+        // A stream that never ran cannot be stopped, only closed: left open,
+        // it would fail every later stop and start of the module.
+        char* text = error_text("Audio stream start", code);
+        if (Pa_CloseStream(stream) == paNoError) {
+            stream = nullptr;
+            Pa_Terminate();
+        }
+        return text;
+    }
     return nullptr;
 }
 
@@ -62,7 +91,8 @@ extern "C" char* tono_pa_stop(void) {
     // Returns once the buffers handed to the device have played and the
     // callback has run for the last time.
     PaError code = Pa_StopStream(stream);
-    if (code != paNoError) return error_text("Audio stream stop", code);
+    // A stream that is not running is as stopped as the stop would leave it.
+    if (code != paNoError && code != paStreamIsStopped) return error_text("Audio stream stop", code);
     code = Pa_CloseStream(stream);
     if (code != paNoError) return error_text("Audio stream close", code);
     stream = nullptr;
@@ -70,3 +100,7 @@ extern "C" char* tono_pa_stop(void) {
     if (code != paNoError) return error_text("Audio stream termination", code);
     return nullptr;
 }
+
+extern "C" char* tono_pa_abort(void) { return end_at_once(true); }
+
+extern "C" char* tono_pa_abandon(void) { return end_at_once(false); }

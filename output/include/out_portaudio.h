@@ -3,7 +3,7 @@
  * device through PortAudio. At most one stream per process.
  *
  * Error texts are malloc'ed, end with a line feed, and belong to the caller,
- * who releases them with free(). Both calls are for one thread at a time.
+ * who releases them with free(). The calls are for one thread at a time.
  */
 #ifndef OUT_PORTAUDIO_H
 #define OUT_PORTAUDIO_H
@@ -29,6 +29,29 @@ char *tono_pa_start(tono_ctx *ctx);
  * returned NULL the context is no longer rendered and may be destroyed.
  */
 char *tono_pa_stop(void);
+
+/*
+ * Ends the stream at once: discards the buffers not yet played
+ * (Pa_AbortStream), closes the stream and terminates PortAudio. Returns NULL
+ * when done or when no stream is open, otherwise an error text.
+ *
+ * Never hangs: the work runs on a thread of its own, and if it has not
+ * finished within 2 seconds the call returns the text of the stage it is
+ * stuck in, "... error: " and PortAudio's text for a timed-out wait. The
+ * module then gives the stream up; the context may still be rendered by it
+ * and must not be destroyed, and a later tono_pa_start() first waits (as
+ * long again) for the stuck work to end. Meant for a process about to end.
+ */
+char *tono_pa_abort(void);
+
+/*
+ * For a stream whose device has stopped taking sound: aborts and closes it
+ * like tono_pa_abort(), within the same bound, but leaves PortAudio
+ * initialized, because a host API whose device or sound server has died may
+ * fail in its termination and end the process. Meant for a process about to
+ * end; the same return values as tono_pa_abort().
+ */
+char *tono_pa_abandon(void);
 
 #ifdef __cplusplus
 }

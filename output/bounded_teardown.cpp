@@ -1,0 +1,94 @@
+// Ending a stream within a time bound: the PortAudio calls run on a thread
+// of their own, and the caller stops waiting for them after the bound. A host
+// API whose device stopped taking sound may keep its audio thread blocked in
+// a write forever, and the abort waits for that thread.
+#include "bounded_teardown.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace out_portaudio {
+
+namespace {
+
+// Shared by the caller and the thread that does the work; either may be the
+// last to let go of it.
+struct Teardown {
+    std::mutex lock;
+    std::condition_variable ended;
+    TeardownOutcome outcome;       // the first failure, once finished
+    const char* running = nullptr; // the stage of the call in progress
+};
+
+// The work that the last caller gave up on, if any: it is still inside
+// PortAudio, and nothing else may call PortAudio until it is out.
+std::shared_ptr<Teardown> unfinished;
+
+void begin(Teardown& t, const char* stage) {
+    std::lock_guard<std::mutex> hold(t.lock);
+    t.running = stage;
+}
+
+// Records how a call ended; the first failure is the one reported.
+void end(Teardown& t, PaError code) {
+    std::lock_guard<std::mutex> hold(t.lock);
+    if (t.outcome.code == paNoError && code != paNoError) {
+        t.outcome.stage = t.running;
+        t.outcome.code = code;
+    }
+}
+
+void run(Teardown& t, PaStream* stream, bool terminate) {
+    begin(t, "Audio stream abort");
+    const PaError aborted = Pa_AbortStream(stream);
+    // A stream that is not running needs no abort.
+    end(t, aborted == paStreamIsStopped ? paNoError : aborted);
+
+    begin(t, "Audio stream close");
+    const PaError closed = Pa_CloseStream(stream);
+    end(t, closed);
+
+    if (closed == paNoError && terminate) {
+        begin(t, "Audio stream termination");
+        end(t, Pa_Terminate());
+    }
+    std::lock_guard<std::mutex> hold(t.lock);
+    t.outcome.closed = closed == paNoError;
+    t.outcome.finished = true;
+    t.ended.notify_all();
+}
+
+// The outcome once the work has ended or the bound has passed.
+TeardownOutcome await(Teardown& t) {
+    std::unique_lock<std::mutex> hold(t.lock);
+    if (t.ended.wait_for(hold, teardownBound, [&t] { return t.outcome.finished; })) return t.outcome;
+    TeardownOutcome stuck;
+    stuck.stage = t.running;
+    stuck.code = paTimedOut;
+    return stuck;
+}
+
+}  // namespace
+
+TeardownOutcome tear_down(PaStream* stream, bool terminate) {
+    auto t = std::make_shared<Teardown>();
+    std::thread([t, stream, terminate] { run(*t, stream, terminate); }).detach();
+    const TeardownOutcome outcome = await(*t);
+    if (!outcome.finished) unfinished = t;
+    return outcome;
+}
+
+TeardownOutcome settle_unfinished_teardown() {
+    TeardownOutcome outcome;
+    outcome.finished = true;
+    if (unfinished == nullptr) return outcome;
+    outcome = await(*unfinished);
+    // What the work left behind no longer matters to anyone: the caller gave
+    // the stream up when it stopped waiting.
+    if (outcome.finished) unfinished.reset();
+    return outcome;
+}
+
+}  // namespace out_portaudio
