@@ -1,7 +1,7 @@
 // Ending a stream within a time bound: the PortAudio calls run on a thread
 // of their own, and the caller stops waiting for them after the bound. A host
 // API whose device stopped taking sound may keep its audio thread blocked in
-// a write forever, and the abort waits for that thread.
+// a write forever, and both the stop and the abort wait for that thread.
 #include "bounded_teardown.h"
 
 #include <condition_variable>
@@ -40,11 +40,25 @@ void end(Teardown& t, PaError code) {
     }
 }
 
-void run(Teardown& t, PaStream* stream, bool terminate) {
-    begin(t, "Audio stream abort");
-    const PaError aborted = Pa_AbortStream(stream);
-    // A stream that is not running needs no abort.
-    end(t, aborted == paStreamIsStopped ? paNoError : aborted);
+void finish(Teardown& t, bool closed) {
+    std::lock_guard<std::mutex> hold(t.lock);
+    t.outcome.closed = closed;
+    t.outcome.finished = true;
+    t.ended.notify_all();
+}
+
+void run(Teardown& t, PaStream* stream, Ending ending, bool terminate) {
+    if (ending == Ending::drain) {
+        begin(t, "Audio stream stop");
+        const PaError stopped = Pa_StopStream(stream);
+        // A stream that is not running is as stopped as the stop leaves it.
+        end(t, stopped == paStreamIsStopped ? paNoError : stopped);
+        if (stopped != paNoError && stopped != paStreamIsStopped) return finish(t, false);
+    } else {
+        begin(t, "Audio stream abort");
+        const PaError aborted = Pa_AbortStream(stream);
+        end(t, aborted == paStreamIsStopped ? paNoError : aborted);
+    }
 
     begin(t, "Audio stream close");
     const PaError closed = Pa_CloseStream(stream);
@@ -54,16 +68,13 @@ void run(Teardown& t, PaStream* stream, bool terminate) {
         begin(t, "Audio stream termination");
         end(t, Pa_Terminate());
     }
-    std::lock_guard<std::mutex> hold(t.lock);
-    t.outcome.closed = closed == paNoError;
-    t.outcome.finished = true;
-    t.ended.notify_all();
+    finish(t, closed == paNoError);
 }
 
 // The outcome once the work has ended or the bound has passed.
-TeardownOutcome await(Teardown& t) {
+TeardownOutcome await(Teardown& t, std::chrono::seconds bound) {
     std::unique_lock<std::mutex> hold(t.lock);
-    if (t.ended.wait_for(hold, teardownBound, [&t] { return t.outcome.finished; })) return t.outcome;
+    if (t.ended.wait_for(hold, bound, [&t] { return t.outcome.finished; })) return t.outcome;
     TeardownOutcome stuck;
     stuck.stage = t.running;
     stuck.code = paTimedOut;
@@ -72,10 +83,10 @@ TeardownOutcome await(Teardown& t) {
 
 }  // namespace
 
-TeardownOutcome tear_down(PaStream* stream, bool terminate) {
+TeardownOutcome tear_down(PaStream* stream, Ending ending, bool terminate, std::chrono::seconds bound) {
     auto t = std::make_shared<Teardown>();
-    std::thread([t, stream, terminate] { run(*t, stream, terminate); }).detach();
-    const TeardownOutcome outcome = await(*t);
+    std::thread([t, stream, ending, terminate] { run(*t, stream, ending, terminate); }).detach();
+    const TeardownOutcome outcome = await(*t, bound);
     if (!outcome.finished) unfinished = t;
     return outcome;
 }
@@ -84,7 +95,7 @@ TeardownOutcome settle_unfinished_teardown() {
     TeardownOutcome outcome;
     outcome.finished = true;
     if (unfinished == nullptr) return outcome;
-    outcome = await(*unfinished);
+    outcome = await(*unfinished, abortBound);
     // What the work left behind no longer matters to anyone: the caller gave
     // the stream up when it stopped waiting.
     if (outcome.finished) unfinished.reset();

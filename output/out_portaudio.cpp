@@ -5,6 +5,7 @@
 
 #include <portaudio.h>
 
+#include <chrono>
 #include <cstdint>
 
 #include "bounded_teardown.h"
@@ -36,12 +37,12 @@ int callback(const void* input, void* output, unsigned long frameCount,
     return paContinue;
 }
 
-// Aborts and closes the stream within the teardown's bound, and terminates
-// PortAudio after it if `terminate`. The stream stays the module's only while
-// it is known to be open: a teardown given up on keeps it to itself.
-char* end_at_once(bool terminate) {
+// Ends the stream within `bound`, and terminates PortAudio after it if
+// `terminate`. The stream stays the module's only while it is known to
+// be open: a teardown given up on keeps it to itself.
+char* end_stream(out_portaudio::Ending ending, bool terminate, std::chrono::seconds bound) {
     if (stream == nullptr) return nullptr;
-    const out_portaudio::TeardownOutcome outcome = out_portaudio::tear_down(stream, terminate);
+    const out_portaudio::TeardownOutcome outcome = out_portaudio::tear_down(stream, ending, terminate, bound);
     if (outcome.closed || !outcome.finished) stream = nullptr;
     if (outcome.code != paNoError) return error_text(outcome.stage, outcome.code);
     return nullptr;
@@ -86,21 +87,17 @@ extern "C" char* tono_pa_start(tono_ctx* ctx) {
     return nullptr;
 }
 
+// The stop returns once the buffers handed to the device have played and the
+// callback has run for the last time, or with a text when the device does not
+// take them within the bound.
 extern "C" char* tono_pa_stop(void) {
-    if (stream == nullptr) return nullptr;
-    // Returns once the buffers handed to the device have played and the
-    // callback has run for the last time.
-    PaError code = Pa_StopStream(stream);
-    // A stream that is not running is as stopped as the stop would leave it.
-    if (code != paNoError && code != paStreamIsStopped) return error_text("Audio stream stop", code);
-    code = Pa_CloseStream(stream);
-    if (code != paNoError) return error_text("Audio stream close", code);
-    stream = nullptr;
-    code = Pa_Terminate();
-    if (code != paNoError) return error_text("Audio stream termination", code);
-    return nullptr;
+    return end_stream(out_portaudio::Ending::drain, true, out_portaudio::stopBound);
 }
 
-extern "C" char* tono_pa_abort(void) { return end_at_once(true); }
+extern "C" char* tono_pa_abort(void) {
+    return end_stream(out_portaudio::Ending::discard, true, out_portaudio::abortBound);
+}
 
-extern "C" char* tono_pa_abandon(void) { return end_at_once(false); }
+extern "C" char* tono_pa_abandon(void) {
+    return end_stream(out_portaudio::Ending::discard, false, out_portaudio::abortBound);
+}

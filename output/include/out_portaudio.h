@@ -27,6 +27,9 @@ char *tono_pa_start(tono_ctx *ctx);
  * Stops and closes the stream, then terminates PortAudio. Returns NULL when
  * done or when no stream is open, otherwise an error text. Once it has
  * returned NULL the context is no longer rendered and may be destroyed.
+ * A stream that is not running counts as stopped. If the device does not
+ * take the buffers left to play within 5 seconds, it gives the stream up as
+ * tono_pa_abort() does after its bound, with a text of the same form.
  */
 char *tono_pa_stop(void);
 
