@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev            # tests
   libsndfile1-dev                      # tests: reading out.wav back
   libbenchmark-dev time                # benchmarks and their figures
+  jackd2 libasound2-plugins            # tests: live playback on a sound server that dies
 )
 
 missing=()

@@ -1,17 +1,23 @@
 // The player's live runs, end to end: the built tono-run plays through the
 // module and PortAudio on a default device that the sound-library
-// configuration points at a file or at nothing.
+// configuration points at a file, a FIFO, a sound server or at nothing.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "alsa_config.h"
 #include "child_process.h"
+#include "jack_server.h"
 #include "portaudio_text.h"
 #include "raw_frames.h"
+#include "stalling_reader.h"
 #include "temp_dir.h"
 
 namespace out_portaudio_test {
@@ -21,6 +27,16 @@ using test_support::ChildResult;
 using test_support::runChild;
 using test_support::TempDir;
 using test_support::withEnvironment;
+using Clock = std::chrono::steady_clock;
+
+// A run whose device stopped taking sound ends with the player's own message
+// alone, the stall noticed within 10 seconds of the device's last frame and
+// the process ended within 5 more, whatever PortAudio's threads are doing.
+constexpr const char* stallMessage = "Audio stream stalled: nothing played for 5 seconds\n";
+constexpr auto stallBound = std::chrono::seconds(15);
+
+// A session that plays far longer than any of these runs lasts.
+constexpr const char* longSession = "1 0 200+10/50\n1 100000 -\n";
 
 // The player runs in the "work" directory, which holds the event file and
 // what the player writes; the configuration and the device's file lie
@@ -52,15 +68,89 @@ TEST_F(PlayerLive, WithoutADeviceEndsWithTheOpenErrorAloneOnStandardError) {
     EXPECT_THAT(live.err, ::testing::AnyOfArray(openErrorTexts("\n")));
 }
 
+// The sound library's listing of devices fails on a configuration without a
+// default device; the player must say so rather than abort.
+TEST_F(PlayerLive, WithNoDefaultDeviceConfiguredEndsWithAnOpenError) {
+    std::ofstream(work / "events.txt") << "1 0 200+10/50\n";
+    const ChildResult live = run({"events.txt"}, {device("")});
+    EXPECT_EQ(live.status, 1);
+    EXPECT_EQ(live.err, "Audio stream open error: No default output device in the ALSA configuration\n\n");
+}
+
 // A device that fails while it plays stops the stream's audio thread, and
-// with it the engine's clock: the player must not wait for the end forever.
+// with it the engine's clock: the player must not wait for the end forever,
+// and the sound library's complaints about the failed writes stay unseen.
 TEST_F(PlayerLive, DeviceFailingWhilePlayingEndsTheRun) {
-    std::ofstream(work / "events.txt") << "1 0 200+10/50\n1 100000 -\n";
+    std::ofstream(work / "events.txt") << longSession;
+    const Clock::time_point began = Clock::now();
     // Every write into a file of a directory that is not there fails.
     const ChildResult live = run({"events.txt"}, {device(fileDeviceConfig(dir.path() / "missing" / "played.raw"))});
     EXPECT_EQ(live.status, 1);
-    EXPECT_THAT(live.err, ::testing::EndsWith("Audio stream stalled: nothing played for 5 seconds\n"));
+    EXPECT_EQ(live.err, stallMessage);
+    EXPECT_LE(Clock::now() - began, stallBound);
 }
+
+// A device whose write blocks for good holds PortAudio's audio thread, and
+// every stop or abort that waits for that thread.
+TEST_F(PlayerLive, DeviceThatStopsTakingSoundEndsTheRun) {
+    std::ofstream(work / "events.txt") << longSession;
+    const std::filesystem::path fifo = dir.path() / "device.fifo";
+    // About six seconds of sound, taken at once: the device is not paced.
+    StallingReader reader(fifo, 1 << 20);
+    const ChildResult live = run({"events.txt"}, {device(fileDeviceConfig(fifo))});
+    const Clock::time_point ended = Clock::now();
+    EXPECT_EQ(live.status, 1);
+    EXPECT_EQ(live.err, stallMessage);
+    ASSERT_TRUE(reader.stoppedAt().has_value()) << "the device never took its sound";
+    EXPECT_LE(ended - *reader.stoppedAt(), stallBound);
+}
+
+struct ServerCase {
+    const char* name;
+    int signal;  // sent to the server a second into playing; 0 for none
+    const char* session;
+};
+
+void PrintTo(const ServerCase& c, std::ostream* os) { *os << c.name; }
+
+class OnASoundServer : public PlayerLive, public ::testing::WithParamInterface<ServerCase> {};
+
+// On a server that plays in real time, the server ending mid-session, shut
+// down or killed, leaves the plugin's stream without a clock, and PortAudio
+// with a client of its own on a server that is gone.
+TEST_P(OnASoundServer, EndsWithItsSessionOrWithTheStallMessage) {
+    const ServerCase& c = GetParam();
+    JackServer server;
+    if (!server.running()) GTEST_SKIP() << "jackd did not start: no sound server to play on";
+    std::ofstream(work / "events.txt") << c.session;
+    const std::vector<std::string> env = server.environment((dir.path() / "asound.conf").string());
+    auto playing = std::async(std::launch::async, [&] { return run({"events.txt"}, env); });
+
+    Clock::time_point stopped = Clock::now();
+    if (c.signal != 0) {
+        for (int looks = 0; looks < 300 && !server.hasPlayingClient(); ++looks)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        stopped = Clock::now();
+        server.kill(c.signal);
+    }
+    const ChildResult live = playing.get();
+    const Clock::time_point ended = Clock::now();
+    if (c.signal == 0) {
+        EXPECT_EQ(live.status, 0);
+        EXPECT_EQ(live.err, "");
+    } else {
+        EXPECT_EQ(live.status, 1);
+        EXPECT_EQ(live.err, stallMessage);
+        EXPECT_LE(ended - stopped, stallBound);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, OnASoundServer,
+                         ::testing::Values(ServerCase{"Staying", 0, "1 0 200+10/50\n1 500 -\n"},
+                                           ServerCase{"ShutDown", SIGTERM, "1 0 200+10/50\n1 20000 -\n"},
+                                           ServerCase{"Killed", SIGKILL, "1 0 200+10/50\n1 20000 -\n"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Played live, a session reaches the device as exactly the frames that the
 // player writes into out.wav behind its 44-byte header. The live run plays
