@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace out_portaudio {
@@ -53,7 +54,10 @@ void run(Teardown& t, PaStream* stream, Ending ending, bool terminate) {
         const PaError stopped = Pa_StopStream(stream);
         // A stream that is not running is as stopped as the stop leaves it.
         end(t, stopped == paStreamIsStopped ? paNoError : stopped);
-        if (stopped != paNoError && stopped != paStreamIsStopped) return finish(t, false);
+        if (stopped != paNoError && stopped != paStreamIsStopped) {
+            finish(t, false);
+            return;
+        }
     } else {
         begin(t, "Audio stream abort");
         const PaError aborted = Pa_AbortStream(stream);
@@ -85,7 +89,12 @@ TeardownOutcome await(Teardown& t, std::chrono::seconds bound) {
 
 TeardownOutcome tear_down(PaStream* stream, Ending ending, bool terminate, std::chrono::seconds bound) {
     auto t = std::make_shared<Teardown>();
-    std::thread([t, stream, ending, terminate] { run(*t, stream, ending, terminate); }).detach();
+    try {
+        std::thread([t, stream, ending, terminate] { run(*t, stream, ending, terminate); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the work runs here, without a bound.
+        run(*t, stream, ending, terminate);
+    }
     const TeardownOutcome outcome = await(*t, bound);
     if (!outcome.finished) unfinished = t;
     return outcome;
