@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "child_process.h"
 #include "temp_dir.h"
@@ -19,7 +20,7 @@ namespace {
 
 std::string uniqueName() {
     static std::atomic<int> count{0};
-    return "zoverar-test-" + std::to_string(getpid()) + "-" + std::to_string(count++);
+    return "zoverar-live-" + std::to_string(getpid()) + "-" + std::to_string(count++);
 }
 
 // Runs one of the server's tools against it and returns what it printed.
@@ -48,9 +49,7 @@ JackServer::JackServer() : name_(uniqueName()) {
     if (up.status != 0 || up.out.find("available") == std::string::npos) kill(SIGKILL);
 }
 
-JackServer::~JackServer() {
-    if (running()) kill(SIGKILL);
-}
+JackServer::~JackServer() { kill(SIGTERM); }
 
 std::vector<std::string> JackServer::environment(const std::string& config) const {
     std::ofstream(config) << "pcm.!default { type jack playback_ports { 0 system:playback_1 1 system:playback_2 } }\n";
@@ -66,9 +65,17 @@ bool JackServer::hasPlayingClient() const {
 void JackServer::kill(int signal) {
     if (!running()) return;
     ::kill(pid_, signal);
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    // A server that does not end on the signal within a few seconds is killed.
+    for (int looks = 0; waitpid(pid_, nullptr, WNOHANG) == 0; ++looks) {
+        if (looks == 500) ::kill(pid_, SIGKILL);
+        usleep(10000);
     }
     pid_ = -1;
+    // A killed server leaves its shared-memory files behind; they carry its name.
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ignored))
+        if (entry.path().filename().string().find(name_) != std::string::npos)
+            std::filesystem::remove(entry.path(), ignored);
 }
 
 }  // namespace out_portaudio_test

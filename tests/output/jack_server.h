@@ -15,7 +15,7 @@ public:
     // Starts the server and waits until it takes clients; `running()` tells
     // whether it came up (the server may be missing or refused).
     JackServer();
-    // Kills the server if it still runs.
+    // Ends the server if it still runs.
     ~JackServer();
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
@@ -31,7 +31,8 @@ public:
     // library's jack plugin does for a running stream.
     bool hasPlayingClient() const;
 
-    // Sends `signal` and waits until the server has ended.
+    // Sends `signal` and waits until the server has ended, then removes what
+    // it left behind.
     void kill(int signal);
 
 private:
