@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "alloc.h"
+#include "binaural_loop.h"
+#include "cpu_features.h"
 #include "fixed.h"
 #include "scanner.h"
 #include "sine_table.h"
@@ -127,8 +129,15 @@ void bin_xfer(voice* from, voice* to) {
     as_bin(to)->phase_r = as_bin(from)->phase_r;
 }
 
-void bin_gen(voice* voice_header, int32_t count, int32_t* mix) {
-    bin_voice v = *as_bin(voice_header);  // work on a local copy, kept in registers
+void bin_gen(voice* v, int32_t count, int32_t* mix) {
+#if ZOVERAR_HAVE_AVX2_CODE
+    if (cpu_has_avx2()) return bin_gen_avx2(as_bin(v), count, mix);
+#endif
+    bin_gen_scalar(as_bin(v), count, mix);
+}
+
+void bin_gen_scalar(bin_voice* voice_state, int32_t count, int32_t* mix) {
+    bin_voice v = *voice_state;  // work on a local copy, kept in registers
     for (int32_t i = 0; i < count; ++i, mix += 2) {
         v.phase_l += static_cast<uint32_t>(v.carrier) + static_cast<uint32_t>(v.beat);
         v.phase_r += static_cast<uint32_t>(v.carrier) - static_cast<uint32_t>(v.beat);
@@ -139,7 +148,7 @@ void bin_gen(voice* voice_header, int32_t count, int32_t* mix) {
         mix[1] = add_wrap(mix[1], table_sample(v.phase_r, factor));
         v.amp += static_cast<uint32_t>(v.amp_inc);
     }
-    *as_bin(voice_header) = v;
+    *voice_state = v;
 }
 
 void bin_dump(voice* voice_header, FILE* out) {
@@ -151,6 +160,17 @@ void bin_dump(voice* voice_header, FILE* out) {
     std::fprintf(out, "    beat:    %08X.%04X, inc %08X\n", static_cast<unsigned>(v->beat),
                  static_cast<unsigned>(v->beat_frac), static_cast<unsigned>(v->beat_inc));
     std::fprintf(out, "    amp:     %08X,      inc %08X\n", v->amp, static_cast<unsigned>(v->amp_inc));
+}
+
+void bin_view(const voice* voice_header, double rate, tono_voice_view* out) {
+    const auto* v = static_cast<const bin_voice*>(voice_header);
+    // A phase increment of 2^32 is one cycle a frame; the fractions count
+    // 1/65536 of an increment. `beat` holds half the beat.
+    const double hz_per_increment = rate / 4294967296.0;
+    out->carrier = (v->carrier + v->carrier_frac / 65536.0) * hz_per_increment;
+    out->beat = 2.0 * (v->beat + v->beat_frac / 65536.0) * hz_per_increment;
+    out->amplitude = v->amp / 4294967295.0;
+    out->slides = v->carrier_inc != 0 || v->beat_inc != 0 || v->amp_inc != 0;
 }
 
 }  // namespace zoverar

@@ -6,12 +6,15 @@ namespace player {
 struct Arguments {
     bool writeFile = false;  // "-W": write out.wav instead of playing
     bool dump = false;       // "-D": print the engine's debug dump
+    bool list = false;               // "--list": print the schedule as a table
+    const char* plotFile = nullptr;  // "--plot FILE": draw the schedule into FILE
     const char* fileName = nullptr;
 };
 
-// Examines the arguments from left to right. "-W" and "-D" (exactly, and as
-// often as wanted) set their switches; the first other argument is the
-// event file's name and must be the last. Anything else prints the usage
+// Examines the arguments from left to right. "-W", "-D" and "--list"
+// (exactly, and as often as wanted) set their switches; "--plot" takes the
+// argument after it, whatever that is, as its file. The first other argument
+// is the event file's name and must be the last. Anything else prints the usage
 // message and ends the run.
 Arguments examineArguments(int argc, char** argv);
 

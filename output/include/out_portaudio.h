@@ -2,62 +2,100 @@
  * out_portaudio: plays a zoverar context live on the default audio output
  * device through PortAudio. At most one stream per process.
  *
- * Error texts are malloc'ed, end with a line feed, and belong to the caller,
- * who releases them with free(). The calls are for one thread at a time.
+ * ERRORS. Every call returns NULL on success, otherwise a malloc'ed error
+ * text that the caller releases with free(): the failing stage, " error: ",
+ * PortAudio's own text for the failure and a line feed, for example
+ * "Audio stream open error: Invalid sample rate\n", at most 1023
+ * characters. The stages are "PortAudio initialization", "Audio stream
+ * open", "Audio stream start", "Audio stream stop", "Audio stream abort",
+ * "Audio stream close" and "Audio stream termination". A failure undoes
+ * nothing that succeeded before it, except a failed start, which closes the
+ * stream that never ran and terminates PortAudio again. A call that gives up
+ * waiting for PortAudio (see tono_pa_stop()) returns the stage it is stuck
+ * in with PortAudio's text for a timed-out wait, "Wait timed out". Lack of
+ * memory for the text is fatal ("Out of memory" on stderr, exit status 1).
+ * The module itself prints nothing, and keeps PortAudio and the host audio
+ * libraries under it from printing on stderr.
+ *
+ * THREADS. The calls of this module are for one thread at a time. While a
+ * stream plays, PortAudio's own thread renders the context with tono_gen()
+ * as the device asks for frames, in blocks of whatever size the device
+ * wants, so the context's clock (tono_now()) follows the sound. Meanwhile
+ * the only engine call allowed on the context is tono_now(): schedule the
+ * whole session first. And since the dither of tono_gen() is one for the
+ * whole process, no other thread may call tono_gen() on any context while
+ * a stream plays.
  */
 #ifndef OUT_PORTAUDIO_H
 #define OUT_PORTAUDIO_H
 
 #include "zoverar.h"
 
+/* These declarations are the library's exported symbols; everything else in
+   it is hidden. */
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(default)
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 /*
- * Opens and starts a stream on the default output device at the context's
- * rate; its callback renders the context with tono_gen(), so the context's
- * clock follows the sound. A stream already playing is stopped first.
- * Returns NULL once the stream runs, otherwise an error text. While it runs,
- * call nothing of the engine on this context but tono_now().
+ * Initializes PortAudio, then opens and starts a stream on the default
+ * output device: stereo, 16-bit, at tono_rate(ctx), rendering `ctx` from
+ * its current clock on. A stream already playing is first stopped as by
+ * tono_pa_stop(); if that fails, its text is returned and nothing new is
+ * opened. Returns NULL once the new stream runs, otherwise an error text;
+ * after a failed start no stream is left open. A sound-library
+ * configuration that names no default device is an "Audio stream open"
+ * failure. `ctx` must outlive the stream.
  */
 char *tono_pa_start(tono_ctx *ctx);
 
 /*
- * Stops and closes the stream, then terminates PortAudio. Returns NULL when
- * done or when no stream is open, otherwise an error text. Once it has
- * returned NULL the context is no longer rendered and may be destroyed.
- * A stream that is not running counts as stopped. If the device does not
- * take the buffers left to play within 5 seconds, it gives the stream up as
- * tono_pa_abort() does after its bound, with a text of the same form.
+ * Stops the stream once the frames handed to the device have played,
+ * closes it and terminates PortAudio. Returns NULL when done, and also
+ * when no stream is open (calling it twice is harmless); otherwise an
+ * error text. Once it has returned NULL the context is no longer rendered
+ * and no callback will come: it may be scheduled again or destroyed.
+ *
+ * Never hangs: the work runs on a thread of its own, and when the device
+ * has not taken the frames left to play within 5 seconds, the call gives
+ * the stream up and returns "Audio stream stop error: Wait timed out\n".
+ * A stream given up on is no longer the module's: it may still render the
+ * context, which must then not be destroyed, and a later tono_pa_start()
+ * first waits (2 seconds at most, else returning the same kind of text)
+ * for the work left behind. Meant for a process about to end.
  */
 char *tono_pa_stop(void);
 
 /*
- * Ends the stream at once: discards the buffers not yet played
- * (Pa_AbortStream), closes the stream and terminates PortAudio. Returns NULL
- * when done or when no stream is open, otherwise an error text.
- *
- * Never hangs: the work runs on a thread of its own, and if it has not
- * finished within 2 seconds the call returns the text of the stage it is
- * stuck in, "... error: " and PortAudio's text for a timed-out wait. The
- * module then gives the stream up; the context may still be rendered by it
- * and must not be destroyed, and a later tono_pa_start() first waits (as
- * long again) for the stuck work to end. Meant for a process about to end.
+ * Ends the stream at once: discards the frames not yet played
+ * (Pa_AbortStream), closes the stream and terminates PortAudio, as when
+ * the user interrupts playback. Returns NULL when done or when no stream is
+ * open, otherwise an error text. A failed abort does not keep the stream
+ * from being closed. Never hangs: gives the stream up after 2 seconds, as
+ * tono_pa_stop() does after its bound, with the text of the stage it is
+ * stuck in ("Audio stream abort error: Wait timed out\n", for example).
  */
 char *tono_pa_abort(void);
 
 /*
  * For a stream whose device has stopped taking sound: aborts and closes it
  * like tono_pa_abort(), within the same bound, but leaves PortAudio
- * initialized, because a host API whose device or sound server has died may
- * fail in its termination and end the process. Meant for a process about to
- * end; the same return values as tono_pa_abort().
+ * initialized, because a host API whose device or sound server has died
+ * may fail in its termination and end the process. Meant for a process
+ * about to end; returns what tono_pa_abort() returns.
  */
 char *tono_pa_abandon(void);
 
 #ifdef __cplusplus
 }
+#endif
+
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
 #endif
 
 #endif /* OUT_PORTAUDIO_H */
