@@ -54,7 +54,7 @@ extern "C" char* tono_pa_start(tono_ctx* ctx) {
     if (stream != nullptr) {
         if (char* text = tono_pa_stop()) return text;
     }
-    // A teardown that an earlier abort gave up on may still be inside
+    // The work of a stop or abort that gave up waiting may still be inside
     // PortAudio.
     const out_portaudio::TeardownOutcome earlier = out_portaudio::settle_unfinished_teardown();
     if (!earlier.finished) return error_text(earlier.stage, earlier.code);

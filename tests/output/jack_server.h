@@ -1,6 +1,6 @@
 // A sound server of the test's own that plays in real time into nothing,
-// under a name no other test uses, for a default device behind the sound
-// library's jack plugin.
+// under a name that no other running test uses, for a default device behind
+// the sound library's jack plugin.
 #pragma once
 
 #include <sys/types.h>
@@ -21,6 +21,8 @@ public:
     JackServer& operator=(const JackServer&) = delete;
 
     bool running() const { return pid_ > 0; }
+    // Why the server did not come up: what it and the waiting tool printed.
+    const std::string& failure() const { return failure_; }
     const std::string& name() const { return name_; }
     // The settings that make a child play on this server's default device:
     // the server's name for its clients and a configuration file at
@@ -37,6 +39,8 @@ public:
 
 private:
     std::string name_;
+    std::string failure_;
+    int lock_ = -1;  // holds the name for this server
     pid_t pid_ = -1;
 };
 

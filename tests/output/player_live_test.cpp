@@ -1,22 +1,19 @@
 // The player's live runs, end to end: the built tono-run plays through the
 // module and PortAudio on a default device that the sound-library
-// configuration points at a file, a FIFO, a sound server or at nothing.
+// configuration points at a file, a FIFO or at nothing.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <string>
-#include <thread>
 
 #include "alsa_config.h"
 #include "child_process.h"
-#include "jack_server.h"
 #include "portaudio_text.h"
 #include "raw_frames.h"
+#include "stall_bounds.h"
 #include "stalling_reader.h"
 #include "temp_dir.h"
 
@@ -29,11 +26,6 @@ using test_support::TempDir;
 using test_support::withEnvironment;
 using Clock = std::chrono::steady_clock;
 
-// A run whose device stopped taking sound ends with the player's own message
-// alone, the stall noticed within 10 seconds of the device's last frame and
-// the process ended within 5 more, whatever PortAudio's threads are doing.
-constexpr const char* stallMessage = "Audio stream stalled: nothing played for 5 seconds\n";
-constexpr auto stallBound = std::chrono::seconds(15);
 
 // A session that plays far longer than any of these runs lasts.
 constexpr const char* longSession = "1 0 200+10/50\n1 100000 -\n";
@@ -104,53 +96,6 @@ TEST_F(PlayerLive, DeviceThatStopsTakingSoundEndsTheRun) {
     ASSERT_TRUE(reader.stoppedAt().has_value()) << "the device never took its sound";
     EXPECT_LE(ended - *reader.stoppedAt(), stallBound);
 }
-
-struct ServerCase {
-    const char* name;
-    int signal;  // sent to the server a second into playing; 0 for none
-    const char* session;
-};
-
-void PrintTo(const ServerCase& c, std::ostream* os) { *os << c.name; }
-
-class OnASoundServer : public PlayerLive, public ::testing::WithParamInterface<ServerCase> {};
-
-// On a server that plays in real time, the server ending mid-session, shut
-// down or killed, leaves the plugin's stream without a clock, and PortAudio
-// with a client of its own on a server that is gone.
-TEST_P(OnASoundServer, EndsWithItsSessionOrWithTheStallMessage) {
-    const ServerCase& c = GetParam();
-    JackServer server;
-    if (!server.running()) GTEST_SKIP() << "jackd did not start: no sound server to play on";
-    std::ofstream(work / "events.txt") << c.session;
-    const std::vector<std::string> env = server.environment((dir.path() / "asound.conf").string());
-    auto playing = std::async(std::launch::async, [&] { return run({"events.txt"}, env); });
-
-    Clock::time_point stopped = Clock::now();
-    if (c.signal != 0) {
-        for (int looks = 0; looks < 300 && !server.hasPlayingClient(); ++looks)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        stopped = Clock::now();
-        server.kill(c.signal);
-    }
-    const ChildResult live = playing.get();
-    const Clock::time_point ended = Clock::now();
-    if (c.signal == 0) {
-        EXPECT_EQ(live.status, 0);
-        EXPECT_EQ(live.err, "");
-    } else {
-        EXPECT_EQ(live.status, 1);
-        EXPECT_EQ(live.err, stallMessage);
-        EXPECT_LE(ended - stopped, stallBound);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Servers, OnASoundServer,
-                         ::testing::Values(ServerCase{"Staying", 0, "1 0 200+10/50\n1 500 -\n"},
-                                           ServerCase{"ShutDown", SIGTERM, "1 0 200+10/50\n1 20000 -\n"},
-                                           ServerCase{"Killed", SIGKILL, "1 0 200+10/50\n1 20000 -\n"}),
-                         [](const auto& param) { return std::string(param.param.name); });
 
 // Played live, a session reaches the device as exactly the frames that the
 // player writes into out.wav behind its 44-byte header. The live run plays
