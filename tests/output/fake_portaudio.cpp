@@ -146,6 +146,7 @@ PaError Pa_StartStream(PaStream* stream) {
 PaError Pa_StopStream(PaStream* stream) {
     fake_pa::Stream* s = fake_pa::find(stream);
     fake_pa::recorded.push_back({Call::stop, s});
+    fake_pa::hangIfScripted(Call::stop);
     if (s == nullptr || !s->open) return paBadStreamPtr;
     if (fake_pa::script.stop != paNoError) return fake_pa::script.stop;
     if (!s->running) return paStreamIsStopped;

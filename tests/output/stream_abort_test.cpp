@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Close, FailedStart, ::testing::Bool(),
 
 struct HangCase {
     const char* name;
+    char* (*end)();
     Call hanging;
     const char* text;
     Calls rest;  // what the stuck teardown does once PortAudio comes back
@@ -142,11 +143,11 @@ protected:
 };
 
 // The stand-in answers a timed-out wait with "scripted failure -9987".
-TEST_P(PortAudioHangs, AbortGivesUpTheStreamAndTheNextStartWaitsForIt) {
+TEST_P(PortAudioHangs, TheEndGivesUpTheStreamAndTheNextStartWaitsForIt) {
     const HangCase& c = GetParam();
     ASSERT_EQ(taken(tono_pa_start(first)), std::nullopt);
     fake_pa::hangIn(c.hanging);
-    EXPECT_EQ(taken(tono_pa_abort()), std::string(c.text));
+    EXPECT_EQ(taken(c.end()), std::string(c.text));
     EXPECT_TRUE(fake_pa::blocked());
     // The module no longer holds the stream.
     EXPECT_EQ(taken(tono_pa_stop()), std::nullopt);
@@ -162,9 +163,11 @@ TEST_P(PortAudioHangs, AbortGivesUpTheStreamAndTheNextStartWaitsForIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stages, PortAudioHangs,
-    ::testing::Values(HangCase{"Abort", Call::abort, "Audio stream abort error: scripted failure -9987\n",
-                               {Call::close, Call::terminate}},
-                      HangCase{"Terminate", Call::terminate,
+    ::testing::Values(HangCase{"StopInStop", tono_pa_stop, Call::stop,
+                               "Audio stream stop error: scripted failure -9987\n", {Call::close, Call::terminate}},
+                      HangCase{"AbortInAbort", tono_pa_abort, Call::abort,
+                               "Audio stream abort error: scripted failure -9987\n", {Call::close, Call::terminate}},
+                      HangCase{"AbortInTerminate", tono_pa_abort, Call::terminate,
                                "Audio stream termination error: scripted failure -9987\n", {}}),
     [](const auto& param) { return std::string(param.param.name); });
 
