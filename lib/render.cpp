@@ -52,6 +52,8 @@ void render_channel(channel* ch, int32_t* mix, int32_t start, int32_t end) {
 
 uint16_t dither_state() { return dither; }
 
+void set_dither_state(uint16_t d) { dither = d; }
+
 void generate(tono_ctx* ctx, int32_t* mix, int32_t count) {
     const int32_t start = ctx->now.load(std::memory_order_relaxed);
     const int32_t end = add_wrap(start, count);
