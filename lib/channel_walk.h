@@ -33,7 +33,7 @@ void walk_channel(Cursor& cursor, int32_t start, int32_t end, Play&& play) {
             play(cursor.current(), sub_wrap(position, start), stretch);
             position = add_wrap(position, stretch);
         }
-        if (next_due(position) && time_before(position, end)) cursor.advance();
+        if (next_due(position)) cursor.advance();
     }
 }
 
