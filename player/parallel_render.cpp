@@ -7,9 +7,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -17,8 +16,11 @@ namespace player {
 
 namespace {
 
-constexpr int32_t blockFrames = 8192;  // what goes to write() at most
-constexpr int32_t defaultChunkFrames = 4 * blockFrames;
+constexpr int32_t blockFrames = 8192;  // the one-thread render's block
+// The frames a render thread renders in one go, handed to write() whole:
+// large enough that a write is cheap, small enough that the chunks in
+// flight stay in the processor's caches.
+constexpr int32_t defaultChunkFrames = 65536;
 constexpr int samplesPerFrame = 2;
 constexpr int bytesPerFrame = 4;
 
@@ -51,7 +53,10 @@ int32_t renderSequentially(tono_ctx* ctx, int32_t frames, const std::function<vo
     return done;
 }
 
-// The ring of chunk buffers and what the threads know of each other.
+// The ring of chunk buffers and what the threads know of each other. Each
+// slot has one waiter at a time for each of its two signals: the render
+// thread whose chunk goes there next waits for it to be free, the writing
+// thread waits for the chunk in it to be ready.
 class ChunkRing {
 public:
     ChunkRing(int32_t origin, int32_t frames, int32_t chunkFrames, unsigned threads)
@@ -61,7 +66,13 @@ public:
           chunks_((static_cast<int64_t>(frames) + chunkFrames - 1) / chunkFrames),
           slots_(2 * static_cast<std::size_t>(threads)),
           buffers_(slots_ * samplesPerFrame * static_cast<std::size_t>(chunkFrames)),
-          ready_(slots_, -1) {}
+          ready_(slots_),
+          freeFor_(slots_) {
+        for (std::size_t s = 0; s < slots_; ++s) {
+            ready_[s].store(-1, std::memory_order_relaxed);
+            freeFor_[s].store(static_cast<int64_t>(s), std::memory_order_relaxed);
+        }
+    }
 
     int64_t chunks() const { return chunks_; }
     // The time of the chunk's first frame on the context's clock.
@@ -72,57 +83,57 @@ public:
         return static_cast<int32_t>(std::min<int64_t>(chunkFrames_, frames_ - chunk * chunkFrames_));
     }
     int16_t* buffer(int64_t chunk) {
-        const std::size_t slot = static_cast<std::size_t>(chunk) % slots_;
-        return buffers_.data() + slot * samplesPerFrame * static_cast<std::size_t>(chunkFrames_);
+        return buffers_.data() + slot(chunk) * samplesPerFrame * static_cast<std::size_t>(chunkFrames_);
     }
 
     // A render thread: waits until the chunk's buffer is free. False when
     // the render is being abandoned.
     bool awaitFree(int64_t chunk) {
-        std::unique_lock lock(mutex_);
-        freed_.wait(lock, [&] { return abandoned_ || chunk - written_ < static_cast<int64_t>(slots_); });
-        return !abandoned_;
+        std::atomic<int64_t>& freeFor = freeFor_[slot(chunk)];
+        for (;;) {
+            const int64_t now = freeFor.load(std::memory_order_acquire);
+            if (now == chunk) return true;
+            if (now == abandoned) return false;
+            freeFor.wait(now, std::memory_order_acquire);
+        }
     }
     void markReady(int64_t chunk) {
-        {
-            std::lock_guard lock(mutex_);
-            ready_[static_cast<std::size_t>(chunk) % slots_] = chunk;
-        }
-        filled_.notify_all();
+        std::atomic<int64_t>& ready = ready_[slot(chunk)];
+        ready.store(chunk, std::memory_order_release);
+        ready.notify_one();
     }
 
     // The writing thread.
     void awaitReady(int64_t chunk) {
-        std::unique_lock lock(mutex_);
-        filled_.wait(lock, [&] { return ready_[static_cast<std::size_t>(chunk) % slots_] == chunk; });
+        std::atomic<int64_t>& ready = ready_[slot(chunk)];
+        for (int64_t now; (now = ready.load(std::memory_order_acquire)) != chunk;)
+            ready.wait(now, std::memory_order_acquire);
     }
     void markWritten(int64_t chunk) {
-        {
-            std::lock_guard lock(mutex_);
-            written_ = chunk + 1;
-        }
-        freed_.notify_all();
+        std::atomic<int64_t>& freeFor = freeFor_[slot(chunk)];
+        freeFor.store(chunk + static_cast<int64_t>(slots_), std::memory_order_release);
+        freeFor.notify_one();
     }
+    // Every render thread stops at its next wait.
     void abandon() {
-        {
-            std::lock_guard lock(mutex_);
-            abandoned_ = true;
+        for (std::atomic<int64_t>& freeFor : freeFor_) {
+            freeFor.store(abandoned, std::memory_order_release);
+            freeFor.notify_all();
         }
-        freed_.notify_all();
     }
 
 private:
+    static constexpr int64_t abandoned = -1;
+    std::size_t slot(int64_t chunk) const { return static_cast<std::size_t>(chunk) % slots_; }
+
     const int32_t origin_;
     const int32_t frames_;
     const int32_t chunkFrames_;
     const int64_t chunks_;
     const std::size_t slots_;
     std::vector<int16_t> buffers_;
-    std::vector<int64_t> ready_;  // the chunk each slot holds, once rendered
-    int64_t written_ = 0;         // chunks handed out
-    bool abandoned_ = false;
-    std::mutex mutex_;
-    std::condition_variable freed_, filled_;
+    std::vector<std::atomic<int64_t>> ready_;    // the chunk each slot holds, once rendered
+    std::vector<std::atomic<int64_t>> freeFor_;  // the chunk each slot may take next
 };
 
 // Render thread `index` of `count`: its share of the chunks, in order.
@@ -165,19 +176,12 @@ int32_t renderInParallel(tono_ctx* ctx, int32_t frames, unsigned threads, int32_
     {
         RenderThreads renderers(ring);
         renderers.start(ctx, threads);
-        bool stopped = false;
-        for (int64_t chunk = 0; chunk < ring.chunks() && !stopped; ++chunk) {
+        for (int64_t chunk = 0; chunk < ring.chunks(); ++chunk) {
+            if (stop()) break;
             ring.awaitReady(chunk);
-            const int16_t* samples = ring.buffer(chunk);
-            for (int32_t at = 0, length = ring.length(chunk); at < length; at += blockFrames) {
-                if (stop()) {
-                    stopped = true;
-                    break;
-                }
-                const int32_t n = std::min(length - at, blockFrames);
-                write(samples + samplesPerFrame * static_cast<std::size_t>(at), bytesPerFrame * n);
-                done += n;
-            }
+            const int32_t n = ring.length(chunk);
+            write(ring.buffer(chunk), bytesPerFrame * n);
+            done += n;
             ring.markWritten(chunk);
         }
     }

@@ -17,9 +17,10 @@ unsigned defaultRenderThreads();
 
 // Renders the next `frames` frames of `ctx` from its current time with
 // `threads` render threads (0: defaultRenderThreads(); more than
-// maxRenderThreads: that many) and hands each finished block of at most
-// 8192 frames, as 16-bit little-endian stereo, to write(bytes, length) in
-// time order, from the calling thread. stop() is asked before each block;
+// maxRenderThreads: that many) and hands each finished block of frames (a
+// chunk of 65536 frames, or 8192 frames with one thread), as 16-bit
+// little-endian stereo, to write(bytes, length) in time order, from the
+// calling thread. stop() is asked before each block;
 // when it answers true nothing more is handed out. Returns the frames handed
 // out. The bytes are those of tono_gen() frame for frame on any thread count,
 // and the context and the process-wide dither are left where tono_gen()
