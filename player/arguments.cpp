@@ -1,8 +1,10 @@
 // The player's command line.
 #include "arguments.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "parallel_render.h"
 #include "player_error.h"
 
 namespace player {
@@ -16,6 +18,14 @@ namespace {
         "  -D detailed debug dump of events loaded");
 }
 
+// "--threads" takes the next argument, a whole number of render threads.
+unsigned renderThreads(const char* text) {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || n < 1 || n > maxRenderThreads) usage();
+    return static_cast<unsigned>(n);
+}
+
 }  // namespace
 
 Arguments examineArguments(int argc, char** argv) {
@@ -26,6 +36,8 @@ Arguments examineArguments(int argc, char** argv) {
             args.writeFile = true;
         } else if (std::strcmp(arg, "-D") == 0) {
             args.dump = true;
+        } else if (std::strcmp(arg, "--threads") == 0 && i != argc - 1) {
+            args.threads = renderThreads(argv[++i]);
         } else {
             if (i != argc - 1) usage();
             args.fileName = arg;

@@ -63,7 +63,7 @@ void writeWavHeader(int32_t frames) {
     writeOut(header.data(), headerSize);
 }
 
-void writeWavFile(tono_ctx* ctx, int32_t frames) {
+void writeWavFile(tono_ctx* ctx, int32_t frames, unsigned threads) {
     if (frames > maxWavFrames)
         error("Sequence too long for out.wav: %d frames, at most %d", frames, maxWavFrames);
     out = std::fopen("out.wav", "wb");
@@ -71,7 +71,7 @@ void writeWavFile(tono_ctx* ctx, int32_t frames) {
     writeWavHeader(frames);
 
     renderInOrder(
-        ctx, frames, 0, [](const void* bytes, int32_t len) { writeOut(bytes, len); }, [] { return false; });
+        ctx, frames, threads, [](const void* bytes, int32_t len) { writeOut(bytes, len); }, [] { return false; });
 
     std::FILE* file = out;
     out = nullptr;
