@@ -153,4 +153,15 @@ void bin_dump(voice* voice_header, FILE* out) {
     std::fprintf(out, "    amp:     %08X,      inc %08X\n", v->amp, static_cast<unsigned>(v->amp_inc));
 }
 
+void bin_view(const voice* voice_header, double rate, tono_voice_view* out) {
+    const auto* v = static_cast<const bin_voice*>(voice_header);
+    // A phase increment of 2^32 is one cycle a frame; the fractions count
+    // 1/65536 of an increment. `beat` holds half the beat.
+    const double hz_per_increment = rate / 4294967296.0;
+    out->carrier = (v->carrier + v->carrier_frac / 65536.0) * hz_per_increment;
+    out->beat = 2.0 * (v->beat + v->beat_frac / 65536.0) * hz_per_increment;
+    out->amplitude = v->amp / 4294967295.0;
+    out->slides = v->carrier_inc != 0 || v->beat_inc != 0 || v->amp_inc != 0;
+}
+
 }  // namespace zoverar

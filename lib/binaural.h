@@ -29,6 +29,7 @@ void bin_slide(voice* v, voice* next);
 void bin_xfer(voice* from, voice* to);
 void bin_gen(voice* v, int32_t count, int32_t* mix);
 void bin_dump(voice* v, FILE* out);
+void bin_view(const voice* v, double rate, tono_voice_view* out);
 
 // A whole number in floating point limited to -2147483647..2147483647
 // (infinities included); NaN, which only a 0/0 could give, becomes 0.

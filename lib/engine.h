@@ -31,7 +31,7 @@ struct channel {
     voice* last;  // tail of the list, so that appending in time order is O(1)
 };
 
-// The seven operations of a voice type. The address of a row is the type's
+// The operations of a voice type. The address of a row is the type's
 // identity: two voices are of one type when their `type` points to one row.
 struct voice_type {
     // Makes a voice from a specification text. Returns null with `*message`
@@ -52,6 +52,10 @@ struct voice_type {
     void (*gen)(voice* v, int32_t count, int32_t* mix);
     // Writes the type's part of the voice's debug dump entry.
     void (*dump)(voice* v, FILE* out);
+    // Describes the voice's settings in hertz and fractions of full scale,
+    // for the schedule view; the engine fills in its time and silence. A type
+    // without it shows as zero settings.
+    void (*view)(const voice* v, double rate, tono_voice_view* out);
 };
 
 // The known voice types in the order in which spec texts are offered to

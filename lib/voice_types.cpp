@@ -5,8 +5,8 @@
 namespace zoverar {
 
 const voice_type voice_types[] = {
-    {bin_init, bin_offdup, bin_term, bin_slide, bin_xfer, bin_gen, bin_dump},
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {bin_init, bin_offdup, bin_term, bin_slide, bin_xfer, bin_gen, bin_dump, bin_view},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 }  // namespace zoverar

@@ -80,6 +80,66 @@ void tono_gen32(tono_ctx *ctx, int32_t *out, int32_t count);
 /* Writes a readable listing of the context's channels and voices. */
 void tono_debug_dump(tono_ctx *ctx, FILE *out);
 
+/*
+ * A read-only view of a context's schedule: what every channel will play,
+ * in the units a person reads (hertz, fractions of full scale) rather than
+ * the engine's fixed-point ones. It is a snapshot: later calls on the
+ * context do not change it.
+ */
+
+/* One scheduled voice. */
+typedef struct tono_voice_view {
+    int32_t time;     /* frame at which the voice starts to sound */
+    int silent;       /* 1 for a silence ("-") and for the silent start of a
+                         fade-in, which then slides into the next voice */
+    int slides;       /* 1 when its settings move linearly into the next
+                         voice's, reaching them at the next voice's time */
+    double carrier;   /* carrier frequency, Hz */
+    double beat;      /* beat frequency, Hz, signed: the left tone is
+                         carrier + beat / 2, the right carrier - beat / 2 */
+    double amplitude; /* fraction of full scale, 0 to 1 (1 is 100 %) */
+} tono_voice_view;
+
+/* One channel: its voices in the order they sound, the one sounding now
+   first. Voices that never sound (because the next one starts at the same
+   frame, or is due by now) are left out; the last voice always sounds, so
+   every channel shows at least one. */
+typedef struct tono_channel_view {
+    int32_t num;                   /* the channel number */
+    int32_t count;                 /* how many voices */
+    const tono_voice_view *voices; /* count voices */
+} tono_channel_view;
+
+/* The whole schedule. */
+typedef struct tono_schedule_view {
+    double rate;                       /* the context's rate */
+    int32_t now;                       /* the clock when the view was made */
+    int32_t count;                     /* how many channels */
+    const tono_channel_view *channels; /* in ascending channel number */
+} tono_schedule_view;
+
+/*
+ * Makes a snapshot of the context's schedule. The caller releases it with
+ * tono_view_free(). Lack of memory is fatal. Not while the context is
+ * rendering.
+ */
+tono_schedule_view *tono_view(tono_ctx *ctx);
+
+/* Releases a view made by tono_view(). NULL is allowed. */
+void tono_view_free(tono_schedule_view *view);
+
+/*
+ * The largest sum of all channels' amplitudes that the schedule reaches from
+ * the view's `now` on, as a fraction of full scale (1.0 is 100 %; a sum
+ * above it wraps around into noise when rendered), rounded to nine decimal
+ * places. Amplitudes are linear during slides and steady otherwise, so the
+ * largest sum lies at the start of a voice, or in the frame just before one
+ * where another channel jumps down. `*time` (when `time` is not NULL)
+ * receives the first frame at which it is reached. 0 and `now` for a view
+ * without channels.
+ */
+double tono_view_peak(const tono_schedule_view *view, int32_t *time);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,152 @@
+// The schedule view: what a loaded context reports of its channels, and the
+// loudest sum of all channels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zoverar.h"
+
+namespace {
+
+struct CaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& param) const {
+        return param.param.name;
+    }
+};
+
+struct Event {
+    int32_t channel;
+    int32_t time;
+    int slide;
+    const char* spec;
+};
+
+tono_ctx* loaded(const std::vector<Event>& events) {
+    tono_ctx* ctx = tono_init(44100);
+    for (const Event& e : events) EXPECT_EQ(tono_set(ctx, e.channel, e.time, e.slide, e.spec), nullptr);
+    return ctx;
+}
+
+// One voice as a short text: "time:carrier+beat/percent" with "S" for
+// silent and "~" for a slide into the next, e.g. "0:S" or "44000:200+10/50~".
+std::string shown(const tono_voice_view& v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d:%s%.3f%+.3f/%.1f%s", v.time, v.silent ? "S" : "", v.carrier, v.beat,
+                  100 * v.amplitude, v.slides ? "~" : "");
+    return text;
+}
+
+std::string shown(const tono_schedule_view* view) {
+    std::string text;
+    for (int32_t c = 0; c < view->count; ++c) {
+        const tono_channel_view& ch = view->channels[c];
+        text += std::to_string(ch.num) + ":";
+        for (int32_t i = 0; i < ch.count; ++i) text += " " + shown(ch.voices[i]);
+        text += "\n";
+    }
+    return text;
+}
+
+struct ViewCase {
+    const char* name;
+    std::vector<Event> events;
+    const char* expected;
+};
+
+class ScheduleView : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(ScheduleView, ListsEveryChannelInAscendingOrder) {
+    tono_ctx* ctx = loaded(GetParam().events);
+    tono_schedule_view* view = tono_view(ctx);
+    EXPECT_EQ(shown(view), GetParam().expected);
+    EXPECT_EQ(view->rate, 44100);
+    EXPECT_EQ(view->now, 0);
+    tono_view_free(view);
+    tono_term(ctx);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScheduleView,
+    ::testing::Values(
+        ViewCase{"Empty", {}, ""},
+        ViewCase{"ToneAfterTheChannelsSilence",
+                 {{1, 44000, 0, "200+10/50"}},
+                 "1: 0:S0.000+0.000/0.0 44000:200.000+10.000/50.0\n"},
+        ViewCase{"NegativeBeatAndNote",
+                 {{1, 0, 0, "A4-4/100"}},
+                 "1: 0:440.000-4.000/100.0\n"},
+        ViewCase{"FadeInFromSilenceStartsWithASilentCopy",
+                 {{1, 44000, 1, "200+10/50"}},
+                 "1: 0:S200.000+10.000/0.0~ 44000:200.000+10.000/50.0\n"},
+        ViewCase{"SlideBetweenTonesAndFadeOut",
+                 {{1, 0, 0, "200+10/50"}, {1, 44100, 1, "300+4/10"}, {1, 88200, 1, "-"}},
+                 "1: 0:200.000+10.000/50.0~ 44100:300.000+4.000/10.0~ 88200:S0.000+0.000/0.0\n"},
+        ViewCase{"ChannelsSortedByNumber",
+                 {{5, 0, 0, "100/10"}, {-2, 0, 0, "200/20"}, {3, 0, 0, "300/30"}},
+                 "-2: 0:200.000+0.000/20.0\n3: 0:300.000+0.000/30.0\n5: 0:100.000+0.000/10.0\n"},
+        ViewCase{"LaterEventCutsWhatFollows",
+                 {{1, 100, 0, "200/50"}, {1, 200, 0, "300/50"}, {1, 150, 0, "-"}},
+                 "1: 0:S0.000+0.000/0.0 100:200.000+0.000/50.0 150:S0.000+0.000/0.0\n"}),
+    CaseName{});
+
+struct PeakCase {
+    const char* name;
+    std::vector<Event> events;
+    double peak;
+    int32_t at;
+};
+
+class SchedulePeak : public ::testing::TestWithParam<PeakCase> {};
+
+TEST_P(SchedulePeak, IsTheLoudestSumOfAllChannels) {
+    tono_ctx* ctx = loaded(GetParam().events);
+    tono_schedule_view* view = tono_view(ctx);
+    int32_t at = -1;
+    EXPECT_NEAR(tono_view_peak(view, &at), GetParam().peak, 1e-6);
+    EXPECT_EQ(at, GetParam().at);
+    tono_view_free(view);
+    tono_term(ctx);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SchedulePeak,
+    ::testing::Values(
+        PeakCase{"Empty", {}, 0, 0},
+        PeakCase{"OneChannelAtFullScale", {{1, 0, 0, "200/100"}}, 1.0, 0},
+        PeakCase{"TwoHalvesStayWithinFullScale", {{1, 0, 0, "200/50"}, {2, 0, 0, "300/50"}}, 1.0, 0},
+        PeakCase{"TwoAtSixtyFromTheSecondsStart",
+                 {{1, 0, 0, "200/60"}, {2, 528000, 0, "300/60"}}, 1.2, 528000},
+        PeakCase{"SlidesMeetingBetweenEventsPeakAtAnEvent",
+                 // 0 -> 80 % over 10 s on one channel, 80 -> 0 % over 10 s
+                 // from 5 s on the other: 40 + 80 at 5 s.
+                 {{1, 0, 0, "200/0"}, {1, 441000, 1, "200/80"},
+                  {2, 0, 0, "300/80"}, {2, 220500, 0, "300/80"}, {2, 661500, 1, "300/0"}},
+                 1.2, 220500},
+        PeakCase{"JumpDownCountsTheFrameBefore",
+                 // One channel slides up to 80 % at 10 s while the other
+                 // drops from 50 % to silence at the same frame.
+                 {{1, 0, 0, "200/0"}, {1, 441000, 1, "200/80"}, {2, 0, 0, "300/50"}, {2, 441000, 0, "-"}},
+                 1.3, 440999},
+        PeakCase{"EventsOutOfOrderKeepOnlyTheLast",
+                 {{1, 1000, 0, "200/90"}, {1, 500, 0, "200/10"}, {2, 0, 0, "300/20"}}, 0.3, 500}),
+    CaseName{});
+
+TEST(ScheduleView, IsASnapshotAfterRendering) {
+    tono_ctx* ctx = loaded({{1, 0, 0, "200/50"}, {1, 100, 0, "300/40"}, {1, 5000, 0, "-"}});
+    std::vector<int16_t> frames(2 * 200);
+    tono_gen(ctx, frames.data(), 200);
+    tono_schedule_view* view = tono_view(ctx);
+    // The voice sounding now comes first; played ones are gone.
+    EXPECT_EQ(shown(view), "1: 100:300.000+0.000/40.0 5000:S0.000+0.000/0.0\n");
+    EXPECT_EQ(view->now, 200);
+    int32_t at = -1;
+    EXPECT_NEAR(tono_view_peak(view, &at), 0.4, 1e-6);
+    EXPECT_EQ(at, 200);  // from now on, not from the voice's start
+    tono_view_free(view);
+    tono_term(ctx);
+}
+
+}  // namespace
