@@ -9,6 +9,7 @@
 #include <bit>
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -65,7 +66,9 @@ public:
           chunkFrames_(chunkFrames),
           chunks_((static_cast<int64_t>(frames) + chunkFrames - 1) / chunkFrames),
           slots_(2 * static_cast<std::size_t>(threads)),
-          buffers_(slots_ * samplesPerFrame * static_cast<std::size_t>(chunkFrames)),
+          // Left uninitialised: the render threads fill them, each on its own core.
+          buffers_(std::make_unique_for_overwrite<int16_t[]>(slots_ * samplesPerFrame *
+                                                             static_cast<std::size_t>(chunkFrames))),
           ready_(slots_),
           freeFor_(slots_) {
         for (std::size_t s = 0; s < slots_; ++s) {
@@ -83,7 +86,7 @@ public:
         return static_cast<int32_t>(std::min<int64_t>(chunkFrames_, frames_ - chunk * chunkFrames_));
     }
     int16_t* buffer(int64_t chunk) {
-        return buffers_.data() + slot(chunk) * samplesPerFrame * static_cast<std::size_t>(chunkFrames_);
+        return buffers_.get() + slot(chunk) * samplesPerFrame * static_cast<std::size_t>(chunkFrames_);
     }
 
     // A render thread: waits until the chunk's buffer is free. False when
@@ -131,7 +134,7 @@ private:
     const int32_t chunkFrames_;
     const int64_t chunks_;
     const std::size_t slots_;
-    std::vector<int16_t> buffers_;
+    std::unique_ptr<int16_t[]> buffers_;
     std::vector<std::atomic<int64_t>> ready_;    // the chunk each slot holds, once rendered
     std::vector<std::atomic<int64_t>> freeFor_;  // the chunk each slot may take next
 };
