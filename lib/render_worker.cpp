@@ -7,6 +7,7 @@
 
 #include "binaural.h"
 #include "channel_walk.h"
+#include "dither.h"
 #include "engine.h"
 #include "error.h"
 #include "fixed.h"
@@ -129,13 +130,7 @@ void tono_worker_gen(tono_worker* w, int16_t* out, int32_t count) {
                 v->type->gen(v, frames, mix + 2 * static_cast<std::ptrdiff_t>(offset));
             });
         w->now = end;
-        uint16_t d = w->dither;
-        for (std::size_t i = 0; i < values; i += 2) {
-            d = dither_next(d);
-            out[i] = dither_sample(mix[i], d);
-            out[i + 1] = dither_sample(mix[i + 1], d);
-        }
-        w->dither = d;
+        w->dither = dither_reduce(mix, out, n, w->dither);
         out += values;
         count -= n;
     }

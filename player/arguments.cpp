@@ -36,6 +36,11 @@ Arguments examineArguments(int argc, char** argv) {
             args.writeFile = true;
         } else if (std::strcmp(arg, "-D") == 0) {
             args.dump = true;
+        } else if (std::strcmp(arg, "--list") == 0) {
+            args.list = true;
+        } else if (std::strcmp(arg, "--plot") == 0) {
+            if (++i == argc) usage();
+            args.plotFile = argv[i];
         } else if (std::strcmp(arg, "--threads") == 0 && i != argc - 1) {
             args.threads = renderThreads(argv[++i]);
         } else {

@@ -7,6 +7,8 @@
 #include "live_playback.h"
 #include "load_events.h"
 #include "player_error.h"
+#include "session_plot.h"
+#include "show_session.h"
 #include "timing.h"
 #include "wav_file.h"
 #include "zoverar.h"
@@ -18,9 +20,13 @@ int main(int argc, char** argv) {
     // any complaint about the arguments.
     tono_ctx* ctx = tono_init(sampleRate);
     const Arguments args = examineArguments(argc, argv);
+    if (args.plotFile != nullptr) checkPlotFile(args.plotFile);
 
     const int32_t latest = loadEvents(ctx, args.fileName);
     if (args.dump) tono_debug_dump(ctx, stdout);
+    // Showing the session: without -W that is all the run does.
+    const bool shows = args.list || args.plotFile != nullptr;
+    if (shows) showSession(ctx, args, latest + endMargin);
     // The echo and the dump are the run's record: a run whose record was lost
     // must not end as if it had succeeded. Checked before the output starts.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) error("Write error on standard output");
@@ -29,7 +35,7 @@ int main(int argc, char** argv) {
     const int32_t endTime = latest + endMargin;
     if (args.writeFile)
         writeWavFile(ctx, endTime, args.threads);
-    else
+    else if (!shows)
         playLive(ctx, endTime);
 
     tono_term(ctx);
