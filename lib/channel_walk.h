@@ -37,4 +37,18 @@ void walk_channel(Cursor& cursor, int32_t start, int32_t end, Play&& play) {
     }
 }
 
+// The cursor on a context's own channel: switching moves the channel's
+// `cur` on, handing over the running state when the two voices are of one
+// type.
+struct channel_cursor {
+    channel* ch;
+    voice* current() const { return ch->cur; }
+    void advance() {
+        voice* from = ch->cur;
+        voice* to = from->next;
+        if (from->type == to->type) from->type->xfer(from, to);
+        ch->cur = to;
+    }
+};
+
 }  // namespace zoverar

@@ -85,18 +85,6 @@ void step_frame(bin_voice* v) {
     v->amp += static_cast<uint32_t>(v->amp_inc);
 }
 
-// The renderer's channel cursor on a context's own records.
-struct context_cursor {
-    channel* ch;
-    voice* current() const { return ch->cur; }
-    void advance() {
-        voice* from = ch->cur;
-        voice* to = from->next;
-        if (from->type == to->type) from->type->xfer(from, to);
-        ch->cur = to;
-    }
-};
-
 }  // namespace
 
 void bin_seek(bin_voice* v, uint32_t frames) {
@@ -158,7 +146,7 @@ void tono_skip(tono_ctx* ctx, int32_t count) {
     const int32_t end = add_wrap(start, count);
     for (channel* ch = ctx->channels; ch != nullptr; ch = ch->next) {
         if (ch->cur == nullptr) continue;
-        context_cursor cursor{ch};
+        channel_cursor cursor{ch};
         walk_channel(cursor, start, end, [](voice* v, int32_t, int32_t frames) {
             seek_voice(v, static_cast<uint32_t>(frames));
         });
