@@ -297,6 +297,10 @@ double tono_view_peak(const tono_schedule_view *view, int32_t *time);
 #ifndef ZOVERAR_WORKER_H
 #define ZOVERAR_WORKER_H
 
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(default)
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -352,6 +356,10 @@ void tono_skip(tono_ctx *ctx, int32_t count);
 
 #ifdef __cplusplus
 }
+#endif
+
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
 #endif
 
 #endif /* ZOVERAR_WORKER_H */
