@@ -75,7 +75,11 @@ void writeWavFile(tono_ctx* ctx, int32_t frames, unsigned threads) {
 
     std::FILE* file = out;
     out = nullptr;
-    if (std::fclose(file) != 0) error("Write failed in close");
+    // Flushed on its own first: some C runtimes' fclose reports success even
+    // when its own final flush failed.
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!flushed || !closed) error("Write failed in close");
 }
 
 }  // namespace player
