@@ -7,9 +7,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -54,10 +55,9 @@ int32_t renderSequentially(tono_ctx* ctx, int32_t frames, const std::function<vo
     return done;
 }
 
-// The ring of chunk buffers and what the threads know of each other. Each
-// slot has one waiter at a time for each of its two signals: the render
-// thread whose chunk goes there next waits for it to be free, the writing
-// thread waits for the chunk in it to be ready.
+// The ring of chunk buffers and what the threads know of each other. Every
+// wait has one waiter to wake: the render thread whose chunk goes into a
+// slot next waits on that slot's own signal, the writing thread on its own.
 class ChunkRing {
 public:
     ChunkRing(int32_t origin, int32_t frames, int32_t chunkFrames, unsigned threads)
@@ -65,16 +65,12 @@ public:
           frames_(frames),
           chunkFrames_(chunkFrames),
           chunks_((static_cast<int64_t>(frames) + chunkFrames - 1) / chunkFrames),
-          slots_(2 * static_cast<std::size_t>(threads)),
+          slotCount_(2 * static_cast<std::size_t>(threads)),
           // Left uninitialised: the render threads fill them, each on its own core.
-          buffers_(std::make_unique_for_overwrite<int16_t[]>(slots_ * samplesPerFrame *
+          buffers_(std::make_unique_for_overwrite<int16_t[]>(slotCount_ * samplesPerFrame *
                                                              static_cast<std::size_t>(chunkFrames))),
-          ready_(slots_),
-          freeFor_(slots_) {
-        for (std::size_t s = 0; s < slots_; ++s) {
-            ready_[s].store(-1, std::memory_order_relaxed);
-            freeFor_[s].store(static_cast<int64_t>(s), std::memory_order_relaxed);
-        }
+          slots_(std::make_unique<Slot[]>(slotCount_)) {
+        for (std::size_t s = 0; s < slotCount_; ++s) slots_[s].freeFor = static_cast<int64_t>(s);
     }
 
     int64_t chunks() const { return chunks_; }
@@ -86,57 +82,66 @@ public:
         return static_cast<int32_t>(std::min<int64_t>(chunkFrames_, frames_ - chunk * chunkFrames_));
     }
     int16_t* buffer(int64_t chunk) {
-        return buffers_.get() + slot(chunk) * samplesPerFrame * static_cast<std::size_t>(chunkFrames_);
+        return buffers_.get() + index(chunk) * samplesPerFrame * static_cast<std::size_t>(chunkFrames_);
     }
 
     // A render thread: waits until the chunk's buffer is free. False when
     // the render is being abandoned.
     bool awaitFree(int64_t chunk) {
-        std::atomic<int64_t>& freeFor = freeFor_[slot(chunk)];
-        for (;;) {
-            const int64_t now = freeFor.load(std::memory_order_acquire);
-            if (now == chunk) return true;
-            if (now == abandoned) return false;
-            freeFor.wait(now, std::memory_order_acquire);
-        }
+        Slot& slot = slots_[index(chunk)];
+        std::unique_lock lock(mutex_);
+        slot.freed.wait(lock, [&] { return abandoned_ || slot.freeFor == chunk; });
+        return !abandoned_;
     }
     void markReady(int64_t chunk) {
-        std::atomic<int64_t>& ready = ready_[slot(chunk)];
-        ready.store(chunk, std::memory_order_release);
-        ready.notify_one();
+        {
+            std::lock_guard lock(mutex_);
+            slots_[index(chunk)].ready = chunk;
+        }
+        filled_.notify_one();
     }
 
     // The writing thread.
     void awaitReady(int64_t chunk) {
-        std::atomic<int64_t>& ready = ready_[slot(chunk)];
-        for (int64_t now; (now = ready.load(std::memory_order_acquire)) != chunk;)
-            ready.wait(now, std::memory_order_acquire);
+        const Slot& slot = slots_[index(chunk)];
+        std::unique_lock lock(mutex_);
+        filled_.wait(lock, [&] { return slot.ready == chunk; });
     }
     void markWritten(int64_t chunk) {
-        std::atomic<int64_t>& freeFor = freeFor_[slot(chunk)];
-        freeFor.store(chunk + static_cast<int64_t>(slots_), std::memory_order_release);
-        freeFor.notify_one();
+        Slot& slot = slots_[index(chunk)];
+        {
+            std::lock_guard lock(mutex_);
+            slot.freeFor = chunk + static_cast<int64_t>(slotCount_);
+        }
+        slot.freed.notify_one();
     }
     // Every render thread stops at its next wait.
     void abandon() {
-        for (std::atomic<int64_t>& freeFor : freeFor_) {
-            freeFor.store(abandoned, std::memory_order_release);
-            freeFor.notify_all();
+        {
+            std::lock_guard lock(mutex_);
+            abandoned_ = true;
         }
+        for (std::size_t s = 0; s < slotCount_; ++s) slots_[s].freed.notify_all();
     }
 
 private:
-    static constexpr int64_t abandoned = -1;
-    std::size_t slot(int64_t chunk) const { return static_cast<std::size_t>(chunk) % slots_; }
+    struct Slot {
+        int64_t ready = -1;  // the chunk the slot holds, once rendered
+        int64_t freeFor = 0;  // the chunk the slot may take next
+        std::condition_variable freed;
+    };
+    std::size_t index(int64_t chunk) const { return static_cast<std::size_t>(chunk) % slotCount_; }
 
     const int32_t origin_;
     const int32_t frames_;
     const int32_t chunkFrames_;
     const int64_t chunks_;
-    const std::size_t slots_;
+    const std::size_t slotCount_;
     std::unique_ptr<int16_t[]> buffers_;
-    std::vector<std::atomic<int64_t>> ready_;    // the chunk each slot holds, once rendered
-    std::vector<std::atomic<int64_t>> freeFor_;  // the chunk each slot may take next
+    std::unique_ptr<Slot[]> slots_;
+    std::mutex mutex_;
+    std::condition_variable filled_;
+    bool abandoned_ = false;
 };
 
 // Render thread `index` of `count`: its share of the chunks, in order.
