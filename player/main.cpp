@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     // loadEvents keeps every time far enough from the top of the range.
     const int32_t endTime = latest + endMargin;
     if (args.writeFile)
-        writeWavFile(ctx, endTime);
+        writeWavFile(ctx, endTime, args.threads);
     else if (!shows)
         playLive(ctx, endTime);
 

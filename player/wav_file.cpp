@@ -2,10 +2,10 @@
 #include "wav_file.h"
 
 #include <array>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 
+#include "parallel_render.h"
 #include "player_error.h"
 
 namespace player {
@@ -15,7 +15,6 @@ namespace {
 // The player's one output file, open only while the samples are written.
 std::FILE* out = nullptr;
 
-constexpr int32_t blockFrames = 8192;
 constexpr int channels = 2;
 constexpr int bytesPerSample = 2;
 constexpr int bytesPerFrame = channels * bytesPerSample;
@@ -36,20 +35,6 @@ unsigned char* putLe16(unsigned char* p, uint16_t v) {
 unsigned char* putLe32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
     return p + 4;
-}
-
-// tono_gen delivers samples in the machine's byte order; the file holds them
-// little-endian. Swapped in place, so the block still goes out uncopied.
-void toLittleEndian(int16_t* samples, int32_t count) {
-    if constexpr (std::endian::native == std::endian::big) {
-        for (int32_t i = 0; i < count; ++i) {
-            const auto u = static_cast<uint16_t>(samples[i]);
-            samples[i] = static_cast<int16_t>(static_cast<uint16_t>((u >> 8) | (u << 8)));
-        }
-    } else {
-        (void)samples;
-        (void)count;
-    }
 }
 
 }  // namespace
@@ -78,21 +63,15 @@ void writeWavHeader(int32_t frames) {
     writeOut(header.data(), headerSize);
 }
 
-void writeWavFile(tono_ctx* ctx, int32_t frames) {
+void writeWavFile(tono_ctx* ctx, int32_t frames, unsigned threads) {
     if (frames > maxWavFrames)
         error("Sequence too long for out.wav: %d frames, at most %d", frames, maxWavFrames);
     out = std::fopen("out.wav", "wb");
     if (out == nullptr) error("Can't create out.wav");
     writeWavHeader(frames);
 
-    static std::array<int16_t, channels * blockFrames> block;
-    for (int32_t remaining = frames; remaining > 0;) {
-        const int32_t n = remaining > blockFrames - 1 ? blockFrames : remaining;
-        tono_gen(ctx, block.data(), n);
-        toLittleEndian(block.data(), channels * n);
-        writeOut(block.data(), bytesPerFrame * n);
-        remaining -= n;
-    }
+    renderInOrder(
+        ctx, frames, threads, [](const void* bytes, int32_t len) { writeOut(bytes, len); }, [] { return false; });
 
     std::FILE* file = out;
     out = nullptr;

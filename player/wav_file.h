@@ -20,9 +20,10 @@ void writeOut(const void* buf, int32_t len);
 void writeWavHeader(int32_t frames);
 
 // Creates "out.wav" in the current directory and renders the context's
-// frames 0 to frames - 1 into it, front to back, in blocks of 8192 frames
-// through one reused buffer. A length the header cannot describe is refused
-// before the file is touched. Every failure is fatal.
-void writeWavFile(tono_ctx* ctx, int32_t frames);
+// frames 0 to frames - 1 into it, front to back, rendered by `threads`
+// threads (0: every core) into a fixed set of buffers and written in time
+// order. A length the header cannot describe is refused before the file is
+// touched. Every failure is fatal.
+void writeWavFile(tono_ctx* ctx, int32_t frames, unsigned threads = 0);
 
 }  // namespace player

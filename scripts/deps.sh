@@ -13,6 +13,7 @@ packages=(
   librsvg2-bin poppler-utils           # tests: reading SVG and PDF plots back
   libbenchmark-dev time                # benchmarks and their figures
   clang-14 libclang-rt-14-dev          # fuzz targets (libFuzzer)
+  jackd2 libasound2-plugins            # tests: live playback on a sound server that dies
 )
 
 missing=()
