@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fstream>
+#include <istream>
 #include <string>
 
 namespace player {
@@ -12,10 +13,11 @@ namespace player {
 // platform.
 class EventFile {
 public:
-    // Opens the file; isOpen() tells whether that worked.
+    // Opens the file; isOpen() tells whether that worked. The name "-"
+    // stands for standard input.
     explicit EventFile(const char* name);
 
-    bool isOpen() const { return in_.is_open(); }
+    bool isOpen() const { return &in_ != &file_ || file_.is_open(); }
 
     // Reads the next line into `line`, its line feed included when it has
     // one (only the last line of a file may lack it). A carriage return right
@@ -27,7 +29,8 @@ public:
     bool readFailed() const { return in_.bad(); }
 
 private:
-    std::ifstream in_;
+    std::ifstream file_;
+    std::istream& in_;  // file_, or standard input
 };
 
 }  // namespace player

@@ -1,12 +1,27 @@
-// Writing the sequence to "out.wav".
+// Writing the sequence to a WAV file.
 #include "wav_file.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "arguments.h"
 #include "player_error.h"
+#include "progress_line.h"
+#include "stop_signal.h"
 
 namespace player {
 
@@ -14,6 +29,11 @@ namespace {
 
 // The player's one output file, open only while the samples are written.
 std::FILE* out = nullptr;
+// Its path, for mending it after a failed write; empty for standard output,
+// which is left as it is.
+std::filesystem::path outPath;
+// The length that its header gives.
+uint32_t declaredFrames = 0;
 
 constexpr int32_t blockFrames = 8192;
 constexpr int channels = 2;
@@ -21,6 +41,8 @@ constexpr int bytesPerSample = 2;
 constexpr int bytesPerFrame = channels * bytesPerSample;
 constexpr uint32_t wavRate = 44100;  // what the header says, always
 constexpr int headerSize = 44;
+
+using Header = std::array<unsigned char, headerSize>;
 
 unsigned char* putText(unsigned char* p, const char (&text)[5]) {
     std::memcpy(p, text, 4);
@@ -38,29 +60,9 @@ unsigned char* putLe32(unsigned char* p, uint32_t v) {
     return p + 4;
 }
 
-// tono_gen delivers samples in the machine's byte order; the file holds them
-// little-endian. Swapped in place, so the block still goes out uncopied.
-void toLittleEndian(int16_t* samples, int32_t count) {
-    if constexpr (std::endian::native == std::endian::big) {
-        for (int32_t i = 0; i < count; ++i) {
-            const auto u = static_cast<uint16_t>(samples[i]);
-            samples[i] = static_cast<int16_t>(static_cast<uint16_t>((u >> 8) | (u << 8)));
-        }
-    } else {
-        (void)samples;
-        (void)count;
-    }
-}
-
-}  // namespace
-
-void writeOut(const void* buf, int32_t len) {
-    if (std::fwrite(buf, static_cast<std::size_t>(len), 1, out) != 1) error("Write error");
-}
-
-void writeWavHeader(int32_t frames) {
-    const uint32_t dataSize = static_cast<uint32_t>(frames) * bytesPerFrame;
-    std::array<unsigned char, headerSize> header{};
+Header wavHeader(uint32_t frames) {
+    const uint32_t dataSize = frames * bytesPerFrame;
+    Header header{};
     unsigned char* p = header.data();
     p = putText(p, "RIFF");
     p = putLe32(p, 36 + dataSize);
@@ -75,28 +77,151 @@ void writeWavHeader(int32_t frames) {
     p = putLe16(p, 8 * bytesPerSample);
     p = putText(p, "data");
     putLe32(p, dataSize);
+    return header;
+}
+
+// The output file's length, when it is a regular file whose header is
+// complete: only then can it be mended after a failure.
+std::optional<uintmax_t> mendableSize() {
+    std::error_code ec;
+    if (outPath.empty() || !std::filesystem::is_regular_file(outPath, ec)) return std::nullopt;
+    const uintmax_t size = std::filesystem::file_size(outPath, ec);
+    if (ec || size < headerSize) return std::nullopt;
+    return size;
+}
+
+// Makes the file end after its header and `frames` frames (no more than it
+// holds), and its header say so. Only bytes that already exist are written,
+// so this works on a file system that is full. Standard output, a file that
+// is not a regular one and a file whose header is incomplete stay as they are.
+void endFileAt(uint32_t frames) {
+    const std::optional<uintmax_t> size = mendableSize();
+    if (!size) return;
+    const uintmax_t wanted = headerSize + uintmax_t{frames} * bytesPerFrame;
+    if (*size < wanted) return;
+    std::error_code ec;
+    if (*size > wanted) std::filesystem::resize_file(outPath, wanted, ec);
+    const Header header = wavHeader(frames);
+    // The stream is unbuffered, so nothing of a failed write is still
+    // waiting to go out behind the header.
+    if (std::fseek(out, 0, SEEK_SET) == 0) std::fwrite(header.data(), header.size(), 1, out);
+    std::fflush(out);
+}
+
+// After a failed write: the file keeps the whole frames that reached it.
+void endFileAtWhatWasWritten() {
+    if (const std::optional<uintmax_t> size = mendableSize())
+        endFileAt(static_cast<uint32_t>(std::min<uintmax_t>(declaredFrames, (*size - headerSize) / bytesPerFrame)));
+}
+
+// Renders frames 0 to frames - 1 block by block, handing each block to
+// `write` in time order, and stops between blocks as soon as `stop` says
+// so. Returns the number of frames handed out.
+int32_t renderBlocks(tono_ctx* ctx, int32_t frames, const std::function<void(const void*, int32_t)>& write,
+                     const std::function<bool()>& stop) {
+    static std::array<int16_t, channels * blockFrames> block;
+    int32_t done = 0;
+    for (int32_t remaining = frames; remaining > 0 && !stop();) {
+        const int32_t n = remaining > blockFrames - 1 ? blockFrames : remaining;
+        tono_gen(ctx, block.data(), n);
+        write(block.data(), n);
+        remaining -= n;
+        done += n;
+    }
+    return done;
+}
+
+// Writes `count` output frames as tono_gen delivers them, in the machine's
+// byte order; the file holds them little-endian. On a little-endian machine
+// they go out straight from the render buffer.
+void writeFrames(const void* frames, int32_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        writeOut(frames, bytesPerFrame * count);
+    } else {
+        static std::array<uint16_t, channels * blockFrames> swapped;
+        const auto* samples = static_cast<const uint16_t*>(frames);
+        for (int32_t first = 0; first < count; first += blockFrames) {
+            const int32_t n = std::min(blockFrames, count - first);
+            for (int32_t i = 0; i < channels * n; ++i) {
+                const uint16_t u = samples[channels * first + i];
+                swapped[static_cast<std::size_t>(i)] = static_cast<uint16_t>((u >> 8) | (u << 8));
+            }
+            writeOut(swapped.data(), bytesPerFrame * n);
+        }
+    }
+}
+
+// The file as messages name it.
+std::string displayName(const char* name) {
+    return std::strcmp(name, standardStream) == 0 ? "standard output" : name;
+}
+
+void openOutput(const char* name) {
+    if (std::strcmp(name, standardStream) == 0) {
+#ifdef _WIN32
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
+        out = stdout;
+        outPath.clear();
+    } else {
+        out = std::fopen(name, "wb");
+        if (out == nullptr) error("Can't create %s", name);
+        outPath = name;
+    }
+    // The blocks are large already; unbuffered, each goes to the file
+    // straight from the render buffer, and a failed write leaves nothing
+    // behind in a buffer that could reach the file later.
+    std::setvbuf(out, nullptr, _IONBF, 0);
+}
+
+// Data that was still on its way can fail to reach the file at the flush or
+// at the close, and some runtimes' close does not report its own flush.
+void closeOutput() {
+    std::FILE* file = out;
+    out = nullptr;
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!flushed || !closed) error("Write failed in close");
+}
+
+}  // namespace
+
+void writeOut(const void* buf, int32_t len) {
+    if (std::fwrite(buf, static_cast<std::size_t>(len), 1, out) != 1) {
+        endFileAtWhatWasWritten();
+        error("Write error");
+    }
+}
+
+void writeWavHeader(int32_t frames) {
+    declaredFrames = static_cast<uint32_t>(frames);
+    const Header header = wavHeader(declaredFrames);
     writeOut(header.data(), headerSize);
 }
 
-void writeWavFile(tono_ctx* ctx, int32_t frames) {
+void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name) {
     if (frames > maxWavFrames)
-        error("Sequence too long for out.wav: %d frames, at most %d", frames, maxWavFrames);
-    out = std::fopen("out.wav", "wb");
-    if (out == nullptr) error("Can't create out.wav");
+        error("Sequence too long for %s: %d frames, at most %d", displayName(name).c_str(), frames, maxWavFrames);
+    openOutput(name);
     writeWavHeader(frames);
 
-    static std::array<int16_t, channels * blockFrames> block;
-    for (int32_t remaining = frames; remaining > 0;) {
-        const int32_t n = remaining > blockFrames - 1 ? blockFrames : remaining;
-        tono_gen(ctx, block.data(), n);
-        toLittleEndian(block.data(), channels * n);
-        writeOut(block.data(), bytesPerFrame * n);
-        remaining -= n;
-    }
+    ProgressLine progress(frames, std::chrono::seconds(1));
+    int32_t written = 0;
+    const auto write = [&](const void* block, int32_t count) {
+        writeFrames(block, count);
+        written += count;
+        progress.show(written);
+    };
+    const auto stop = [] { return stopSignal() != 0; };
+    renderBlocks(ctx, frames, write, stop);
+    progress.clear();
 
-    std::FILE* file = out;
-    out = nullptr;
-    if (std::fclose(file) != 0) error("Write failed in close");
+    if (written < frames) {
+        endFileAt(static_cast<uint32_t>(written));
+        closeOutput();
+        exitForSignal(stopSignal());
+    }
+    closeOutput();
 }
 
 }  // namespace player
