@@ -39,7 +39,7 @@ struct Option {
 };
 
 constexpr Option options[] = {
-    {"-W", nullptr, nullptr, "write the session to a WAV file, out.wav unless -o names\none, instead of playing it",
+    {"-W", nullptr, nullptr, "write the session to out.wav (or the file -o names) instead\nof playing it",
      [](Arguments& args, const char*) { args.writeFile = true; }},
     {"-D", nullptr, nullptr, "print the detailed debug dump of the events loaded",
      [](Arguments& args, const char*) { args.dump = true; }},
