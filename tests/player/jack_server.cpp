@@ -8,8 +8,6 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "child_process.h"
-
 namespace player_test {
 
 namespace {
@@ -56,8 +54,11 @@ JackServer::~JackServer() {
 }
 
 std::vector<std::string> JackServer::deviceEnvironment() const {
-    const std::string config = "</usr/share/alsa/alsa.conf>\n"
-                               "pcm.!default { type jack playback_ports { 0 system:playback_1 1 system:playback_2 } }\n";
+    // This device alone, without the system's configuration, which would have
+    // the audio library load and unload plugins for every sound server
+    // installed (see progress_test.cpp).
+    const std::string config =
+        "pcm.!default { type jack playback_ports { 0 system:playback_1 1 system:playback_2 } }\n";
     return {"ALSA_CONFIG_PATH=" + dir_.write("asound.conf", config).string(), "JACK_DEFAULT_SERVER=" + name_};
 }
 

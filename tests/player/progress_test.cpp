@@ -19,12 +19,15 @@ namespace {
 using namespace std::chrono_literals;
 
 // The default device writes what it plays into a file and takes it as fast
-// as it comes: half an hour plays in about a second.
+// as it comes: half an hour plays in about a second. The configuration
+// defines that device alone: the system's own would have the audio library
+// load, and unload again, plugins for every sound server installed, whose
+// memory the leak checker of the sanitizer build then reports.
 //
 // The line counts the time the sound takes, 44100 frames a second, so half
 // an hour of the session file (44 frames a millisecond) is 29:56 on it.
 std::vector<std::string> fileDevice(const Sandbox& box) {
-    const std::string config = "</usr/share/alsa/alsa.conf>\n"
+    const std::string config = "pcm.null { type null }\n"
                                "pcm.!default { type file slave.pcm \"null\" file \"/dev/null\" format \"raw\" }\n";
     box.write("../asound.conf", config);
     return {"ALSA_CONFIG_PATH=" + (box.work() / ".." / "asound.conf").string()};
