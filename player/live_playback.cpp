@@ -22,8 +22,8 @@ constexpr auto pollPeriod = std::chrono::milliseconds(100);
 // with it. Every device takes its next buffer well within this time.
 constexpr int stalledLooks = 50;
 
-// Ctrl-C or a termination request: the sound stops at once rather than
-// playing out what the device still holds.
+// Ctrl-C or a termination request: the stream is stopped, the progress line
+// cleared, and the process ends with the signal's status.
 [[noreturn]] void stopForSignal(int signal, ProgressLine& progress) {
     std::free(tono_pa_stop());
     progress.clear();
