@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,9 @@ TEST_P(Help, OnStandardOutputWithStatusZero) {
     EXPECT_NE(r.out.find("channel, time and spec"), std::string::npos);
     EXPECT_NE(r.out.find("100 %: louder wraps around into noise"), std::string::npos);
     EXPECT_FALSE(box.exists("out.wav"));
+    // Readable on an 80-column terminal.
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, Help,
