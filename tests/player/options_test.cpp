@@ -46,7 +46,7 @@ TEST_P(Help, OnStandardOutputWithStatusZero) {
         EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     // The session file's format, with the loudness rule.
     EXPECT_NE(r.out.find("channel, time and spec"), std::string::npos);
-    EXPECT_NE(r.out.find("100 %: louder wraps around into noise"), std::string::npos);
+    EXPECT_NE(r.out.find("100 %: louder wraps around into noise"), std::string::npos) << r.out;
     EXPECT_FALSE(box.exists("out.wav"));
     // Readable on an 80-column terminal.
     std::istringstream lines(r.out);
