@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "alloc.h"
+#include "binaural_loop.h"
+#include "cpu_features.h"
 #include "fixed.h"
 #include "scanner.h"
 #include "sine_table.h"
@@ -127,8 +129,15 @@ void bin_xfer(voice* from, voice* to) {
     as_bin(to)->phase_r = as_bin(from)->phase_r;
 }
 
-void bin_gen(voice* voice_header, int32_t count, int32_t* mix) {
-    bin_voice v = *as_bin(voice_header);  // work on a local copy, kept in registers
+void bin_gen(voice* v, int32_t count, int32_t* mix) {
+#if ZOVERAR_HAVE_AVX2_CODE
+    if (cpu_has_avx2()) return bin_gen_avx2(as_bin(v), count, mix);
+#endif
+    bin_gen_scalar(as_bin(v), count, mix);
+}
+
+void bin_gen_scalar(bin_voice* voice_state, int32_t count, int32_t* mix) {
+    bin_voice v = *voice_state;  // work on a local copy, kept in registers
     for (int32_t i = 0; i < count; ++i, mix += 2) {
         v.phase_l += static_cast<uint32_t>(v.carrier) + static_cast<uint32_t>(v.beat);
         v.phase_r += static_cast<uint32_t>(v.carrier) - static_cast<uint32_t>(v.beat);
@@ -139,7 +148,7 @@ void bin_gen(voice* voice_header, int32_t count, int32_t* mix) {
         mix[1] = add_wrap(mix[1], table_sample(v.phase_r, factor));
         v.amp += static_cast<uint32_t>(v.amp_inc);
     }
-    *as_bin(voice_header) = v;
+    *voice_state = v;
 }
 
 void bin_dump(voice* voice_header, FILE* out) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "dither.h"
+
 namespace zoverar {
 
 namespace {
@@ -72,13 +74,7 @@ void tono_gen(tono_ctx* ctx, int16_t* out, int32_t count) {
         const std::size_t values = 2 * static_cast<std::size_t>(n);
         std::fill_n(mix, values, 0);
         generate(ctx, mix, n);
-        uint16_t d = dither;
-        for (std::size_t i = 0; i < values; i += 2) {
-            d = dither_next(d);
-            out[i] = dither_sample(mix[i], d);
-            out[i + 1] = dither_sample(mix[i + 1], d);
-        }
-        dither = d;
+        dither = dither_reduce(mix, out, n, dither);
         out += values;
         count -= n;
     }

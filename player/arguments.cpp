@@ -45,12 +45,20 @@ constexpr Option options[] = {
      [](Arguments& args, const char*) { args.dump = true; }},
     {"-o", "--output", "FILE",
      "with -W, write FILE instead of out.wav; \"-\" writes the WAV\n"
-     "stream to standard output, and the echo, comments and dump\n"
-     "then go to standard error",
+     "stream to standard output, and the echo, comments, dump and\n"
+     "listing then go to standard error",
      [](Arguments& args, const char* value) {
          args.outputName = value;
          args.outputChosen = true;
      }},
+    {nullptr, "--list", nullptr,
+     "print each scheduled voice after the echo: start, tones,\n"
+     "amplitude, slides; without -W nothing is played",
+     [](Arguments& args, const char*) { args.list = true; }},
+    {nullptr, "--plot", "FILE",
+     "draw the schedule into FILE (.png, .svg or .pdf); without -W\n"
+     "nothing is played",
+     [](Arguments& args, const char* value) { args.plotFile = value; }},
     {"-h", "--help", nullptr, "print this help and exit", [](Arguments&, const char*) { help(); }},
     {nullptr, "--version", nullptr, "print the player's and the library's version and exit",
      [](Arguments&, const char*) { version(); }},

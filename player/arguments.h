@@ -1,5 +1,5 @@
-// The player's command line: tono-run [-W] [-D] [-o FILE] <input-file>,
-// besides -h/--help and --version.
+// The player's command line: tono-run [-W] [-D] [-o FILE] [--list]
+// [--plot FILE] <input-file>, besides -h/--help and --version.
 #pragma once
 
 namespace player {
@@ -10,6 +10,8 @@ struct Arguments {
     // "-o FILE": the WAV file that -W writes; "-" is standard output.
     const char* outputName = "out.wav";
     bool outputChosen = false;
+    bool list = false;               // "--list": print the schedule as a table
+    const char* plotFile = nullptr;  // "--plot FILE": draw the schedule into FILE
     // The event file; "-" is standard input.
     const char* fileName = nullptr;
 };
@@ -19,12 +21,14 @@ struct Arguments {
 inline constexpr const char* standardStream = "-";
 
 // Examines the arguments from left to right. Every option of the table in
-// arguments.cpp ("-W", "-D", "-o FILE", ...) is recognised only as a whole
-// argument, and as often as wanted; the first other argument is the event
-// file's name and must be the last, so that an unknown dash argument in the
-// last place is a file name. "-h"/"--help" and "--version" print their text
-// on standard output and end the run with status 0 as soon as they are met.
-// Anything else prints the usage message and ends the run with status 1.
+// arguments.cpp ("-W", "-D", "-o FILE", "--list", "--plot FILE", ...) is
+// recognised only as a whole argument, and as often as wanted; an option
+// with a value takes the argument after it, whatever that is. The first
+// other argument is the event file's name and must be the last, so that an
+// unknown dash argument in the last place is a file name. "-h"/"--help" and
+// "--version" print their text on standard output and end the run with
+// status 0 as soon as they are met. Anything else prints the usage message
+// and ends the run with status 1.
 Arguments examineArguments(int argc, char** argv);
 
 }  // namespace player

@@ -9,6 +9,8 @@
 #include "load_events.h"
 #include "loudness_guard.h"
 #include "player_error.h"
+#include "session_plot.h"
+#include "show_session.h"
 #include "stop_signal.h"
 #include "timing.h"
 #include "wav_file.h"
@@ -21,14 +23,18 @@ int main(int argc, char** argv) {
     // any complaint about the arguments.
     tono_ctx* ctx = tono_init(sampleRate);
     const Arguments args = examineArguments(argc, argv);
+    if (args.plotFile != nullptr) checkPlotFile(args.plotFile);
 
-    // The echo, the comments and the dump go to standard output, unless the
-    // WAV stream goes there: it must stay clean.
+    // The echo, the comments, the dump and the listing go to standard
+    // output, unless the WAV stream goes there: it must stay clean.
     const bool wavOnStdout = args.writeFile && std::strcmp(args.outputName, standardStream) == 0;
     std::FILE* record = wavOnStdout ? stderr : stdout;
 
     const int32_t latest = loadEvents(ctx, args.fileName, record);
     if (args.dump) tono_debug_dump(ctx, record);
+    // Showing the session: without -W that is all the run does.
+    const bool shows = args.list || args.plotFile != nullptr;
+    if (shows) showSession(ctx, args, latest + endMargin, record);
     // The echo and the dump are the run's record: a run whose record was lost
     // must not end as if it had succeeded. Checked before the output starts.
     if (std::fflush(record) != 0 || std::ferror(record)) error("Write error on standard output");
@@ -40,7 +46,7 @@ int main(int argc, char** argv) {
     catchStopSignals();
     if (args.writeFile)
         writeWavFile(ctx, endTime, args.outputName);
-    else
+    else if (!shows)
         playLive(ctx, endTime);
 
     tono_term(ctx);

@@ -9,6 +9,8 @@ packages=(
   libasound2-dev libjack-jackd2-dev    # quieting the host audio libraries
   libgtest-dev libgmock-dev            # tests
   libsndfile1-dev                      # tests: reading out.wav back
+  libcairo2-dev                        # tono-run --plot
+  librsvg2-bin poppler-utils           # tests: reading SVG and PDF plots back
   libbenchmark-dev time                # benchmarks and their figures
 )
 

@@ -143,7 +143,7 @@ TEST(Options, WavStreamOnStandardOutputThroughAPipe) {
     Sandbox box;
     box.write("s.txt", session);
     const std::string expected = plainOutWav(box);
-    const RunResult dumped = box.run({"-W", "-D", "s.txt"});
+    const RunResult dumped = box.run({"-W", "-D", "--list", "s.txt"});
     ASSERT_EQ(dumped.status, 0);
 
     const fs::path pipe = box.work() / ".." / "stream";
@@ -159,10 +159,10 @@ TEST(Options, WavStreamOnStandardOutputThroughAPipe) {
     });
     RunOptions options;
     options.stdoutPath = pipe.string();
-    const RunResult r = box.run({"-W", "-D", "-o", "-", "s.txt"}, options);
+    const RunResult r = box.run({"-W", "-D", "--list", "-o", "-", "s.txt"}, options);
     reader.join();
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, dumped.out);  // the echo, comment and dump, unchanged
+    EXPECT_EQ(r.err, dumped.out);  // the echo, comment, dump and listing, unchanged
     EXPECT_EQ(info.channels, 2);
     EXPECT_EQ(info.samplerate, 44100);
     ASSERT_EQ(samples.size() * 2, expected.size() - 44);

@@ -1,0 +1,147 @@
+// Speed of the two inner loops of rendering, in each variant: the voice loop
+// (one channel's sliding voice into the mix) and the dithered reduction of
+// the mix to 16-bit frames. Reported per channel-frame (one stereo frame of
+// one channel) in nanoseconds and in core cycles.
+//
+// Cycles: the machine may not expose a cycle counter, and its clock may run
+// above the nominal rate, so the core clock is measured first with a chain
+// of dependent additions, each of which takes exactly one cycle.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "binaural_loop.h"
+#include "cpu_features.h"
+#include "dither.h"
+#include "sine_table.h"
+
+namespace zoverar {
+namespace {
+
+constexpr int32_t stretch = 4096;  // the mix buffer's length at 44100 frames per second
+
+// Core cycles per nanosecond, or 0 where it cannot be measured.
+double core_ghz() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const double ghz = [] {
+        constexpr int rounds = 2'000'000;  // 32 dependent additions each
+        double best = 0;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            uint64_t x = 0;
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < rounds; ++i) {
+                asm volatile(
+                    ".rept 32\n\t"
+                    "add $1, %0\n\t"
+                    ".endr"
+                    : "+r"(x));
+            }
+            const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+            const double rate = 32.0 * rounds / took.count();
+            if (rate > best) best = rate;
+        }
+        return best;
+    }();
+    return ghz;
+#else
+    return 0;
+#endif
+}
+
+// Per channel-frame figures for `frames` frames an iteration, timed over
+// the whole run of iterations.
+class frame_timer {
+public:
+    explicit frame_timer(int64_t frames) : frames_(frames), start_(std::chrono::steady_clock::now()) {}
+
+    void report(benchmark::State& state) const {
+        const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start_;
+        const double total = static_cast<double>(frames_) * static_cast<double>(state.iterations());
+        state.SetItemsProcessed(static_cast<int64_t>(total));
+        state.counters["ns_per_frame"] = took.count() / total;
+        if (core_ghz() > 0) state.counters["cycles_per_frame"] = took.count() / total * core_ghz();
+    }
+
+private:
+    int64_t frames_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+using voice_loop = void (*)(bin_voice*, int32_t, int32_t*);
+using reduction = uint16_t (*)(const int32_t*, int16_t*, int32_t, uint16_t);
+
+// A voice halfway through a slide from '200+10/50' to '300+4/10'.
+bin_voice sliding_voice() {
+    bin_voice v{};
+    v.phase_l = 0x12345678u;
+    v.phase_r = 0x9ABCDEF0u;
+    v.carrier = 24000000;
+    v.beat = 300000;
+    v.carrier_frac = 0x1234;
+    v.beat_frac = 0x8000;
+    v.amp = 0x50000000u;
+    v.carrier_inc = 14473135;
+    v.beat_inc = -434195;
+    v.amp_inc = -38956;
+    return v;
+}
+
+void BM_VoiceLoop(benchmark::State& state, voice_loop loop, bool (*runs)()) {
+    if (!runs()) {
+        state.SkipWithError("this processor lacks AVX2");
+        return;
+    }
+    sin_table_setup();
+    std::vector<int32_t> mix(2 * stretch);
+    const bin_voice start = sliding_voice();
+    core_ghz();  // measured before the timing starts
+    const frame_timer timer(stretch);
+    for (auto _ : state) {
+        bin_voice v = start;
+        loop(&v, stretch, mix.data());
+        benchmark::DoNotOptimize(mix.data());
+        benchmark::ClobberMemory();
+    }
+    timer.report(state);
+}
+
+void BM_Reduction(benchmark::State& state, reduction reduce, bool (*runs)()) {
+    if (!runs()) {
+        state.SkipWithError("this processor lacks AVX2");
+        return;
+    }
+    std::vector<int32_t> mix(2 * stretch);
+    for (std::size_t i = 0; i < mix.size(); ++i) mix[i] = static_cast<int32_t>(static_cast<uint32_t>(i) * 2654435761u);
+    std::vector<int16_t> out(2 * stretch);
+    uint16_t d = 0;
+    core_ghz();
+    const frame_timer timer(stretch);
+    for (auto _ : state) {
+        d = reduce(mix.data(), out.data(), stretch, d);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    timer.report(state);
+}
+
+bool everywhere() { return true; }
+
+BENCHMARK_CAPTURE(BM_VoiceLoop, scalar, bin_gen_scalar, everywhere);
+BENCHMARK_CAPTURE(BM_Reduction, scalar, dither_reduce_scalar, everywhere);
+#if ZOVERAR_HAVE_AVX2_CODE
+BENCHMARK_CAPTURE(BM_VoiceLoop, avx2, bin_gen_avx2, cpu_has_avx2);
+BENCHMARK_CAPTURE(BM_Reduction, avx2, dither_reduce_avx2, cpu_has_avx2);
+#endif
+
+}  // namespace
+}  // namespace zoverar
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (zoverar::core_ghz() > 0) benchmark::AddCustomContext("core_clock_GHz", std::to_string(zoverar::core_ghz()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -1,0 +1,52 @@
+// "--list": the loaded schedule as a table.
+#include "session_list.h"
+
+#include <string>
+
+#include "clock_text.h"
+
+namespace player {
+
+namespace {
+
+constexpr const char* slidesMark = "  slides";
+
+void listVoice(const tono_voice_view& voice, double rate, std::FILE* out) {
+    const std::string start = clockText(voice.time, rate);
+    const std::string ms = fileMillisecondsText(voice.time);
+    const char* slides = voice.slides ? slidesMark : "";
+    if (voice.silent) {
+        // Padded to the sounding lines' width only when a mark follows, so
+        // that no line ends in blanks.
+        std::fprintf(out, "%12s %9s %12s%*s%s\n", start.c_str(), ms.c_str(), "silence", voice.slides ? 51 : 0, "",
+                     slides);
+        return;
+    }
+    std::fprintf(out, "%12s %9s %12.3f %+12.3f %12.3f %12.3f %11.1f%s\n", start.c_str(), ms.c_str(), voice.carrier,
+                 voice.beat, voice.carrier + voice.beat / 2, voice.carrier - voice.beat / 2, voice.amplitude * 100,
+                 slides);
+}
+
+}  // namespace
+
+void listSession(const tono_schedule_view& view, int32_t endFrames, std::FILE* out) {
+    if (view.count > 0)
+        std::fprintf(out, "%12s %9s %12s %12s %12s %12s %11s\n", "start", "file ms", "carrier Hz", "beat Hz",
+                     "left Hz", "right Hz", "amplitude %");
+    for (int32_t c = 0; c < view.count; ++c) {
+        const tono_channel_view& channel = view.channels[c];
+        std::fprintf(out, "Channel %d:\n", channel.num);
+        for (int32_t v = 0; v < channel.count; ++v) listVoice(channel.voices[v], view.rate, out);
+    }
+    std::fprintf(out, "Length: %s (%s ms)\n", clockText(endFrames, view.rate).c_str(),
+                 fileMillisecondsText(endFrames).c_str());
+    int32_t peakTime = 0;
+    const double peak = tono_view_peak(&view, &peakTime);
+    if (peak > 0)
+        std::fprintf(out, "Peak: %.1f %% at %s (%s ms)\n", peak * 100, clockText(peakTime, view.rate).c_str(),
+                     fileMillisecondsText(peakTime).c_str());
+    else
+        std::fprintf(out, "Peak: 0.0 %%\n");
+}
+
+}  // namespace player
