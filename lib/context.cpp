@@ -62,4 +62,4 @@ double tono_rate(tono_ctx* ctx) { return ctx->rate; }
 
 int32_t tono_now(tono_ctx* ctx) { return ctx->now.load(std::memory_order_relaxed); }
 
-const char* tono_version(void) { return "2.0.1"; }
+const char* tono_version(void) { return ZOVERAR_VERSION; }

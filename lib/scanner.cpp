@@ -60,86 +60,81 @@ const char* token_end(const char* p) {
     return p;
 }
 
-const char* rest_end(const char* p) {
-    while (*p != '\0' && !is_separator(*p)) ++p;
-    return p;
-}
-
 bool identifier_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 
-// The end of what a token ("T"), rest-of-entry ("R") or identifier ("I")
-// conversion matches at `p`, either case, or null for no match.
-const char* span_end(char letter, const char* p) {
-    switch (letter) {
-        case 'T':
-        case 't': {
-            const char* end = token_end(p);
-            return end == p ? nullptr : end;
-        }
-        case 'R':
-        case 'r': return rest_end(p);
-        default: {
-            if (!is_letter(*p) && *p != '_') return nullptr;
-            const char* end = p + 1;
-            while (identifier_char(*end)) ++end;
-            return end;
-        }
-    }
+// A text conversion matched [begin, end) and goes on at `next`.
+const char* span(const char* begin, const char* end, const char* next, parse_match* found) {
+    found->begin = begin;
+    found->end = end;
+    return next;
 }
 
-// Stores a matched span: lower-case conversions store its two positions,
-// upper-case ones an owned copy.
-void store_span(char letter, const char* begin, const char* end, dest_list* out) {
-    if (letter >= 'a') out->span(begin, end);
-    else out->copy(begin, end);
-}
-
-// Matches one conversion at `p`; stores through `out` unless it is null.
-// Returns the position after the match, or null.
+// Matches one conversion at `p`; in the storing pass (`out` not null) hands
+// what it found to the destinations of the conversion's kind. Returns the
+// position after the match, or null.
 const char* convert(char letter, const char* p, dest_list* out) {
-    switch (letter) {
-        case 'E': return *p == '\0' ? p : nullptr;
-        case 'F':
-        case 'f': {
-            double value = 0;
-            const char* end = letter == 'F' ? parse_pitch(p, &value) : read_decimal(p, &value);
-            if (end != nullptr && out != nullptr) out->number(value);
-            return end;
-        }
-        case 'd':
-        case 'x': {
-            int32_t value = 0;
-            const char* end = read_integer(p, letter == 'd' ? 10 : 16, &value);
-            if (end != nullptr && out != nullptr) out->integer(value);
-            return end;
-        }
-        case 'S':
-            if (*p != '+' && *p != '-') return nullptr;
-            if (out != nullptr) out->integer(*p == '+' ? 1 : -1);
-            return p + 1;
-        case 'T':
-        case 't':
-        case 'R':
-        case 'r':
-        case 'I':
-        case 'i': {
-            const char* end = span_end(letter, p);
-            if (end != nullptr && out != nullptr) store_span(letter, p, end, out);
-            return end;
-        }
-        case 'Q':
-        case 'q': {
-            if (*p != '"' && *p != '\'') return nullptr;
-            const char* close = std::strchr(p + 1, *p);
-            if (close == nullptr) return nullptr;
-            if (out != nullptr) store_span(letter, p + 1, close, out);
-            return close + 1;
-        }
-        default:
-            if (letter == '\0') error("Bad format in parse(): unknown sequence %%");
-            error("Bad format in parse(): unknown sequence %%%c", letter);
+    const std::size_t row = find_conversion(letter);
+    if (row == parse_conversion_count) {
+        if (letter == '\0') error("Bad format in parse(): unknown sequence %%");
+        error("Bad format in parse(): unknown sequence %%%c", letter);
     }
+    const parse_conversion* conversion = &parse_conversions[row];
+    parse_match found;
+    const char* end = conversion->match(p, &found);
+    if (end == nullptr || out == nullptr || conversion->dests == 0) return end;
+    switch (conversion->kind) {
+        case parse_kind::number: out->number(found.number); break;
+        case parse_kind::integer: out->integer(found.integer); break;
+        case parse_kind::owned_text: out->copy(found.begin, found.end); break;
+        case parse_kind::position: out->span(found.begin, found.end); break;
+    }
+    return end;
 }
+
+}  // namespace
+
+const char* match_end(const char* p, parse_match*) { return *p == '\0' ? p : nullptr; }
+
+const char* match_pitch(const char* p, parse_match* found) { return parse_pitch(p, &found->number); }
+
+const char* match_number(const char* p, parse_match* found) { return read_decimal(p, &found->number); }
+
+const char* match_decimal(const char* p, parse_match* found) { return read_integer(p, 10, &found->integer); }
+
+const char* match_hex(const char* p, parse_match* found) { return read_integer(p, 16, &found->integer); }
+
+const char* match_sign(const char* p, parse_match* found) {
+    if (*p != '+' && *p != '-') return nullptr;
+    found->integer = *p == '+' ? 1 : -1;
+    return p + 1;
+}
+
+const char* match_token(const char* p, parse_match* found) {
+    const char* end = token_end(p);
+    return end == p ? nullptr : span(p, end, end, found);
+}
+
+const char* match_rest(const char* p, parse_match* found) {
+    const char* end = p;
+    while (*end != '\0' && !is_separator(*end)) ++end;
+    return span(p, end, end, found);
+}
+
+const char* match_identifier(const char* p, parse_match* found) {
+    if (!is_letter(*p) && *p != '_') return nullptr;
+    const char* end = p + 1;
+    while (identifier_char(*end)) ++end;
+    return span(p, end, end, found);
+}
+
+// No escapes: the string ends at the next quote of the kind that opened it.
+const char* match_quoted(const char* p, parse_match* found) {
+    if (*p != '"' && *p != '\'') return nullptr;
+    const char* close = std::strchr(p + 1, *p);
+    return close == nullptr ? nullptr : span(p + 1, close, close + 1, found);
+}
+
+namespace {
 
 // One walk of the whole format against the text from `p`. Returns the
 // position reached, or null at the first element that does not match.

@@ -4,15 +4,8 @@
 // Format elements: a run of white space (the text must be at white space, a
 // separator or its end; white space is then skipped), a separator "," or ";"
 // (white space skipped, then the same separator consumed), a literal
-// character, or a conversion:
-//
-//   %E  end of text           -             %S  "+" or "-"       int (+1/-1)
-//   %F  pitch (see pitch.h)   double        %T  token            owned copy
-//   %f  decimal number        double        %t  token            start, end
-//   %d  decimal integer       int           %R  rest of entry    owned copy
-//   %x  hexadecimal integer   int           %r  rest of entry    start, end
-//   %I  identifier            owned copy    %Q  quoted string    owned copy
-//   %i  identifier            start, end    %q  quoted string    start, end
+// character, or a conversion, "%" and a letter of the table
+// `parse_conversions` below.
 //
 // Destinations are typed: `double*` for numbers, `int32_t*` for integers,
 // `char**` for owned copies (malloc'ed; the previous value, null or such a
@@ -50,17 +43,80 @@ constexpr parse_dest to_dest(int32_t* p) { return {parse_kind::integer, p}; }
 constexpr parse_dest to_dest(char** p) { return {parse_kind::owned_text, p}; }
 constexpr parse_dest to_dest(const char** p) { return {parse_kind::position, p}; }
 
+// What a conversion found in the text: the value of a number or an integer
+// conversion, or the span of a text conversion.
+struct parse_match {
+    double number = 0;
+    int32_t integer = 0;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+};
+
+// Matches one conversion at `p`: returns the position after what it
+// matched, or null, and fills `found` with what its destinations receive.
+using parse_matcher = const char* (*)(const char* p, parse_match* found);
+
+// The matchers of the conversions (scanner.cpp). A letter and its twin of
+// the other case share one: they differ only in what they store.
+const char* match_end(const char* p, parse_match* found);         // %E
+const char* match_pitch(const char* p, parse_match* found);       // %F
+const char* match_number(const char* p, parse_match* found);      // %f
+const char* match_decimal(const char* p, parse_match* found);     // %d
+const char* match_hex(const char* p, parse_match* found);         // %x
+const char* match_sign(const char* p, parse_match* found);        // %S
+const char* match_token(const char* p, parse_match* found);       // %T %t
+const char* match_rest(const char* p, parse_match* found);        // %R %r
+const char* match_identifier(const char* p, parse_match* found);  // %I %i
+const char* match_quoted(const char* p, parse_match* found);      // %Q %q
+
+// One conversion: its letter, the kind of its destinations and how many it
+// takes (a position conversion takes the span's start and end), and its
+// matcher.
+struct parse_conversion {
+    char letter;
+    parse_kind kind;
+    int dests;
+    parse_matcher match;
+};
+
+// Every conversion of the format language. Both the compile-time check of
+// a format and the scanner itself read this table and nothing else.
+inline constexpr parse_conversion parse_conversions[] = {
+    {'E', parse_kind::number, 0, match_end},               // end of the text; stores nothing
+    {'F', parse_kind::number, 1, match_pitch},             // pitch (see pitch.h), in Hz
+    {'f', parse_kind::number, 1, match_number},            // decimal number
+    {'d', parse_kind::integer, 1, match_decimal},          // decimal integer, saturating
+    {'x', parse_kind::integer, 1, match_hex},              // hexadecimal integer, saturating
+    {'S', parse_kind::integer, 1, match_sign},             // "+" or "-": +1 or -1
+    {'T', parse_kind::owned_text, 1, match_token},         // token: up to white space or a separator
+    {'t', parse_kind::position, 2, match_token},
+    {'R', parse_kind::owned_text, 1, match_rest},          // rest of the entry: up to a separator
+    {'r', parse_kind::position, 2, match_rest},
+    {'I', parse_kind::owned_text, 1, match_identifier},    // identifier: letters, digits, "_"
+    {'i', parse_kind::position, 2, match_identifier},
+    {'Q', parse_kind::owned_text, 1, match_quoted},        // quoted string, without its quotes
+    {'q', parse_kind::position, 2, match_quoted},
+};
+
+inline constexpr std::size_t parse_conversion_count = sizeof parse_conversions / sizeof parse_conversions[0];
+
+// The row of a letter in `parse_conversions`, or parse_conversion_count for
+// a letter that is no conversion. (By index, not by pointer: so it stays a
+// constant expression in sanitized builds too.)
+constexpr std::size_t find_conversion(char letter) {
+    std::size_t row = 0;
+    while (row < parse_conversion_count && parse_conversions[row].letter != letter) ++row;
+    return row;
+}
+
 // The destinations a conversion letter takes: how many (0 to 2) and of
 // which kind. Returns false for a letter that is no conversion.
 constexpr bool conversion_dests(char letter, parse_kind* kind, int* count) {
-    switch (letter) {
-        case 'E': *count = 0; return true;
-        case 'F': case 'f': *kind = parse_kind::number; *count = 1; return true;
-        case 'd': case 'x': case 'S': *kind = parse_kind::integer; *count = 1; return true;
-        case 'T': case 'R': case 'I': case 'Q': *kind = parse_kind::owned_text; *count = 1; return true;
-        case 't': case 'r': case 'i': case 'q': *kind = parse_kind::position; *count = 2; return true;
-        default: return false;
-    }
+    const std::size_t row = find_conversion(letter);
+    if (row == parse_conversion_count) return false;
+    *kind = parse_conversions[row].kind;
+    *count = parse_conversions[row].dests;
+    return true;
 }
 
 // A format made at run time, checked while it is walked.

@@ -69,18 +69,19 @@ voice* find_predecessor(tono_ctx* ctx, channel* ch, int32_t time) {
     return silence;
 }
 
-// Releases every voice after `pred`, which becomes the channel's last.
+// Releases every voice after `pred`, which becomes the channel's last. Any
+// slide it had toward what is now gone ends here: it holds steady, whatever
+// the rest of the call makes of the text, until a new slide is set up.
 void cut_after(channel* ch, voice* pred) {
     release_from(pred->next);
     pred->next = nullptr;
     ch->last = pred;
+    pred->type->slide(pred, nullptr);
 }
 
 void append(channel* ch, voice* pred, voice* v) {
     pred->next = v;
     ch->last = v;
-    // The voice before holds steady unless a slide is set up below.
-    pred->type->slide(pred, nullptr);
 }
 
 // Offers the text to every type in row order. Returns the accepted voice,
@@ -133,11 +134,7 @@ char* tono_set(tono_ctx* ctx, int32_t channel_num, int32_t time, int slide, cons
     } else {
         char* message = nullptr;
         target = make_voice(ctx, spec, &message);
-        if (target == nullptr) {
-            // Nothing is added, and the voice left last slides toward nothing.
-            pred->type->slide(pred, nullptr);
-            return message;
-        }
+        if (target == nullptr) return message;  // nothing is added
         target->off = 0;
         target->time = time;
     }

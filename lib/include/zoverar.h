@@ -2,24 +2,92 @@
  * zoverar: timed binaural-beat synthesis into dithered 16-bit stereo PCM.
  *
  * A context holds numbered channels of timed voice events and renders them
- * with integer fixed-point arithmetic, bit-exactly the same on every machine.
+ * with integer fixed-point arithmetic, bit for bit the same on every
+ * machine. Typical use: tono_init(), tono_set() for every event, then
+ * tono_gen() block by block, then tono_term().
  *
- * Times are signed 32-bit frame counts on the context's clock, which starts
- * at 0 and advances only by rendering. Times are compared by the sign of
- * their 32-bit difference, so the clock may wrap around.
+ * TIME. Times are signed 32-bit frame counts on the context's clock, which
+ * starts at 0 and advances only by rendering (tono_gen(), tono_gen32()).
+ * Two times are compared by the sign of their 32-bit difference, so the
+ * clock may pass INT32_MAX and wrap around; times compared must lie within
+ * 2^31 frames of each other.
  *
- * Threads: a context is used by one thread at a time, except that
- * tono_now() may be called from any thread while another renders. Calls of
- * tono_gen() must never overlap, on any context: the dither is process-wide.
+ * MEMORY. Texts the library returns (tono_set()'s messages) are allocated
+ * with malloc() and belong to the caller, who releases them with free().
+ * Views (tono_view()) are released with tono_view_free(). Everything else
+ * a context holds is released by tono_term().
  *
- * Texts returned by the library (tono_set's messages) are allocated with
- * malloc and owned by the caller, who releases them with free().
+ * FATAL CONDITIONS. The library never returns NULL for lack of memory: any
+ * call that allocates (tono_init(), tono_set(), tono_view()) ends the
+ * process when memory runs out, printing "Out of memory" and a newline on
+ * stderr and exiting with status 1. tono_init() ends the process the same
+ * way for an unusable rate. Nothing else is fatal.
+ *
+ * THREADS. Nothing is locked. A context is used by one thread at a time,
+ * with one exception: tono_now() may be called from any thread while
+ * another renders the context. Scheduling, dumping, viewing and destroying
+ * a context must not overlap with its rendering. The dither of tono_gen()
+ * is one state for the whole process, so calls of tono_gen() must never
+ * overlap in time, on any context. The first tono_init() of a process
+ * builds a shared table: make the first context before other threads make
+ * theirs.
+ *
+ * SPEC TEXTS, as tono_set() reads them:
+ *
+ *   spec     = "-"                         silence: exactly this text
+ *            | carrier [beat] "/" amp      nothing may follow amp
+ *   carrier  = number                      hertz
+ *            | "m" integer [mark]          MIDI note number: m69 is 440 Hz
+ *            | note integer [mark]         note name and octave: A4 is 440 Hz
+ *   note     = "A" to "G", then optionally "#" (sharp) or "b" (flat)
+ *   mark     = "^" | "v"                   a quarter-tone up or down
+ *            | "." digits                  a fraction of a semitone: m69.25
+ *   beat     = ("+" | "-") number          beat frequency in hertz
+ *   amp      = number                      percent of full scale
+ *   number   = decimal number: optional sign, digits with an optional
+ *              point, optional exponent ("1e3"); no hexadecimal, infinity
+ *              or not-a-number forms
+ *   integer  = decimal integer with an optional sign
+ *
+ *   Note letters are upper case; octaves count from C, so C4 is middle C
+ *   (261.6256 Hz) and A-1 is 13.75 Hz. White space may stand before the
+ *   text, before the beat's sign, before "/", before a number, after "m"
+ *   and between a note name and its octave, but not after amp. Where a
+ *   number can be read, it is one: "-200/50" is a carrier of -200 Hz, not
+ *   a silence, and "0x10/50" a carrier of 0 Hz followed by junk. Examples:
+ *   "200/50", "200+10/50" (205 Hz left, 195 Hz right), "A4-4/20" (438 Hz
+ *   left, 442 Hz right), "C#3+2.5/10".
+ *
+ *   What the values mean, and their limits; values out of range are
+ *   saturated or clamped, never reported:
+ *   - Each ear's tone: left = carrier + beat/2, right = carrier - beat/2.
+ *   - Frequencies become phase steps per frame, rounded to the nearest
+ *     step, that saturate at +-(rate/2 - rate/2^32) Hz: a carrier at or
+ *     above half the rate is held just below half the rate, and a beat at
+ *     or beyond the rate just below the rate.
+ *   - The amplitude is clamped to 0..100 %: below 0 is silent, above 100
+ *     is full scale. Only its top 12 bits reach the output, in steps of
+ *     1/4096 of full scale.
+ *   - Voices sounding together are added without clipping: where their
+ *     amplitudes add up to more than 100 %, the sums wrap around (32-bit
+ *     two's complement) and come out as loud noise. Keeping the total
+ *     within 100 % is the caller's matter (tono_view_peak() tells).
+ *   - Slides step every frame: frequencies by the even share of the change
+ *     rounded to 1/65536 of a phase step, the amplitude by its share
+ *     rounded toward zero, so that it never passes its target; the next
+ *     voice's own settings take over at its time.
  */
 #ifndef ZOVERAR_H
 #define ZOVERAR_H
 
 #include <stdint.h>
 #include <stdio.h>
+
+/* These declarations are the library's exported symbols; everything else in
+   it is hidden. */
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(default)
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -29,55 +97,115 @@ extern "C" {
 typedef struct tono_ctx tono_ctx;
 
 /*
- * Creates a context rendering at `rate` frames per second. The first call in
- * a process also builds and checks the shared sine table, so make the first
- * context before any other thread makes one. A rate that is not a number or
- * is below 10 frames per second is fatal (message on stderr, exit status 1),
- * as is lack of memory. Never returns NULL.
+ * Creates a context rendering at `rate` frames per second, with its clock
+ * at 0 and no channels. `rate` must lie from 10 to 2147483647: any other
+ * value, infinities and not-a-number included, is fatal ("Bad sample rate
+ * ...: expected 10 to 2147483647 frames per second" on stderr, exit status
+ * 1), as is lack of memory. Never returns NULL. Release the context with
+ * tono_term().
+ *
+ * Rendering goes in blocks of at most rate/10 frames rounded down to a
+ * power of two (4096 at 44100). The first call in a process also builds
+ * the sine table that every context shares; it is not locked, so make the
+ * first context before any other thread makes one.
  */
 tono_ctx *tono_init(double rate);
 
-/* Releases the context with all its channels and voices. Not while rendering. */
+/*
+ * Releases the context with all its channels and voices. `ctx` must come
+ * from tono_init() and must not be used afterwards; no rendering may be
+ * under way on it (stop live playback first).
+ */
 void tono_term(tono_ctx *ctx);
 
-/* The rate given to tono_init(), unchanged. */
+/* The rate given to tono_init(), exactly. */
 double tono_rate(tono_ctx *ctx);
 
-/* Frames rendered so far: the time of the next frame. Safe from any thread. */
+/*
+ * The context's clock: the number of frames rendered so far, which is the
+ * time of the next frame to be rendered (wrapping around past INT32_MAX).
+ * The one call that may run on another thread while the context renders;
+ * it then sees the clock as it stood before or after a whole block.
+ */
 int32_t tono_now(tono_ctx *ctx);
 
-/* The library's version text, "2.0.1". Static: do not free. */
+/* The library's version, such as "2.0.1": a static text, not to be freed. */
 const char *tono_version(void);
 
 /*
- * Schedules an event on a channel at a frame time. `spec` is a binaural
- * spec text such as "200+10/50" (carrier Hz or a note such as "A4" or
- * "m69", optional signed beat Hz, "/" amplitude in percent) or "-" for
- * silence. A nonzero `slide` makes the channel move linearly from its
- * previous settings to this event's, meeting them at `time`. The event
- * replaces whatever the channel had at or after `time`.
+ * Schedules an event: from frame `time` on, channel `channel` plays `spec`,
+ * a spec text of the grammar above (or "-" for silence); the text is not
+ * kept. Any int32_t is a channel number; a channel is created by its first
+ * event and lasts until tono_term(). Channels are independent of one
+ * another.
  *
- * Returns NULL when the event was placed, otherwise a message the caller
- * frees. The spec text is not kept. Not while the context is rendering.
+ * The event replaces everything its channel had scheduled at or after
+ * `time`: of two events at one time the later call wins. An event at or
+ * before the current clock is still placed: it sounds from the next frame
+ * rendered (and when no voice of the channel starts before `time`, the
+ * channel starts over from now).
+ *
+ * A nonzero `slide` makes the channel move linearly, frame by frame, from
+ * its previous settings to this event's, meeting them at `time`. The slide
+ * starts where the previous voice starts, or at the current clock if that
+ * is later. Out of a silence (a new channel starts silent at the current
+ * clock) it fades the new tone in at its own frequencies; into "-" it
+ * fades the previous tone out at its frequencies.
+ *
+ * Returns NULL when the event was placed. Otherwise the text was rejected
+ * and nothing was added, and the result is a malloc'ed message without a
+ * newline, which the caller frees: "Bad binaural beat spec, expecting
+ * /<amp> at end" for a carrier without a proper "/" and amplitude at the
+ * end, "Spec does not match any known voice type" for any other text. Even
+ * so, the channel has been created if it was new, and cut at `time`: what
+ * it had at or after `time` is gone, and the voice now left last holds its
+ * settings steady.
+ *
+ * Lack of memory is fatal. Not while the context is rendering.
  */
 char *tono_set(tono_ctx *ctx, int32_t channel, int32_t time, int slide,
                const char *spec);
 
 /*
- * Renders `count` frames into `out` (2 x int16 per frame, left then right,
- * native byte order) and advances the clock. A count of 0 or less does
- * nothing. Allocates nothing, takes no lock, uses no floating point.
+ * Renders the next `count` frames into `out`, which must have room for
+ * 2 * count int16_t values: per frame the left then the right sample, in
+ * native byte order. Advances the clock by `count`. Any count is accepted;
+ * one of 0 or less does nothing at all.
+ *
+ * Each 32-bit sum of the channels becomes a 16-bit sample with a dither
+ * added below its lowest bit, so that the sample rounds up or down at
+ * random in proportion to the fraction cut off. The dither is one state
+ * for the whole process: it runs on from call to call and from context to
+ * context, and calls of tono_gen() must never overlap in time, on any
+ * context. Nothing is clipped: see the spec texts above.
+ *
+ * Allocates nothing, takes no lock and uses no floating point: fit for an
+ * audio callback. Not while the context is scheduled, dumped, viewed or
+ * destroyed on another thread.
  */
 void tono_gen(tono_ctx *ctx, int16_t *out, int32_t count);
 
 /*
- * Renders `count` frames of undithered 32-bit mix sums into `out`
- * (2 x int32 per frame) in one block and advances the clock. A negative
- * count does nothing; a count of 0 only switches to the voices due now.
+ * Renders the next `count` frames as the channels' 32-bit sums, without
+ * dither and without reduction to 16 bits, into `out`, which must have
+ * room for 2 * count int32_t values (left then right per frame); the top
+ * 16 bits of a sum are the output sample. Advances the clock by `count`.
+ * Renders in one block of any size and leaves the dither alone. A negative
+ * count does nothing; a count of 0 only brings each channel to the voice
+ * due now. Allocates nothing. The same thread rules as tono_gen(), except
+ * that it may overlap with rendering of other contexts.
  */
 void tono_gen32(tono_ctx *ctx, int32_t *out, int32_t count);
 
-/* Writes a readable listing of the context's channels and voices. */
+/*
+ * Writes a readable listing of everything the context holds to `out`, an
+ * open stream, which it neither flushes nor closes: the rate, the block
+ * length and the clock, then each channel, newest first, with each voice it
+ * still holds (voices already played stay until the channel's next event)
+ * and the voice's state in hexadecimal. Times are shown in milliseconds,
+ * rounded. Changes nothing; write errors go unreported. Not while the
+ * context is rendering.
+ */
 void tono_debug_dump(tono_ctx *ctx, FILE *out);
 
 /*
@@ -142,6 +270,10 @@ double tono_view_peak(const tono_schedule_view *view, int32_t *time);
 
 #ifdef __cplusplus
 }
+#endif
+
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
 #endif
 
 #endif /* ZOVERAR_H */

@@ -60,7 +60,7 @@ TEST(Context, NewContextAtTheStandardRate) {
     EXPECT_EQ(ctx->channels, nullptr);
     for (int32_t i = 0; i < 2 * ctx->genbuf_len; ++i) ASSERT_EQ(ctx->genbuf[i], 0);
     EXPECT_EQ(tono_rate(ctx), 44100.0);
-    EXPECT_STREQ(tono_version(), "2.0.1");
+    EXPECT_STREQ(tono_version(), ZOVERAR_VERSION);  // the project's version
     tono_term(ctx);
 }
 
@@ -100,7 +100,7 @@ TEST_P(ContextDeathTest, UnusableRateIsFatalAndNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ContextDeathTest,
-                         ::testing::Values(9.99, 0.0, -44100.0, 1e12, std::numeric_limits<double>::quiet_NaN(),
+                         ::testing::Values(9.99, 0.0, -44100.0, 2147483648.0, 1e12, std::numeric_limits<double>::quiet_NaN(),
                                            std::numeric_limits<double>::infinity()));
 
 TEST(ErrorDeathTest, MessageGetsOneNewlineAndStatusOne) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "sine_table.h"
@@ -62,9 +64,44 @@ TEST(Sequence, FadeInFromSilenceRisesByTheStepEachFrame) {
     tono_term(ctx);
 }
 
+// The checked-in mix of the golden session: frames of two 32-bit sums, left
+// then right, each stored little-endian.
+std::vector<int32_t> read_golden(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int32_t> sums(bytes.size() / 4);
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        const uint32_t u = bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 |
+                           static_cast<uint32_t>(bytes[4 * i + 3]) << 24;
+        sums[i] = static_cast<int32_t>(u);
+    }
+    return sums;
+}
+
+void write_golden(const char* path, const std::vector<int32_t>& sums) {
+    std::ofstream out(path, std::ios::binary);
+    for (int32_t s : sums)
+        for (int shift = 0; shift < 32; shift += 8) out.put(static_cast<char>(static_cast<uint32_t>(s) >> shift));
+}
+
+// Whether a rendered mix is the golden one; if not, where it first differs.
+::testing::AssertionResult same_mix(const std::vector<int32_t>& rendered, const std::vector<int32_t>& golden) {
+    if (rendered.size() != golden.size())
+        return ::testing::AssertionFailure() << "rendered " << rendered.size() / 2 << " frames, golden "
+                                             << golden.size() / 2 << " frames";
+    const auto at = std::mismatch(rendered.begin(), rendered.end(), golden.begin()).first;
+    if (at == rendered.end()) return ::testing::AssertionSuccess();
+    const std::size_t frame = static_cast<std::size_t>(at - rendered.begin()) / 2;
+    return ::testing::AssertionFailure() << "first difference at frame " << frame << ": (" << rendered[2 * frame]
+                                         << ", " << rendered[2 * frame + 1] << ") instead of ("
+                                         << golden[2 * frame] << ", " << golden[2 * frame + 1] << ")";
+}
+
 // A session with several channels, slides in and out of silence and a
-// slowly falling beat, rendered in uneven pieces. Its hash pins the mix bit
-// for bit: any change of arithmetic or of switching shows here.
+// slowly falling beat, rendered in uneven pieces and compared frame by frame
+// with its checked-in mix: any change of arithmetic or of switching shows
+// here, with the frame where it starts. After a deliberate change of the
+// arithmetic, ZOVERAR_WRITE_GOLDEN=1 writes the new mix in its place.
 TEST(Sequence, GoldenRenderingOfASession) {
     struct event {
         int32_t channel, time, slide;
@@ -86,9 +123,8 @@ TEST(Sequence, GoldenRenderingOfASession) {
         done += n;
     }
     tono_term(ctx);
-    uint64_t hash = 14695981039346656037ull;
-    for (int32_t s : out) hash = (hash ^ static_cast<uint32_t>(s)) * 1099511628211ull;
-    EXPECT_EQ(hash, 2398059933514274710u);
+    if (std::getenv("ZOVERAR_WRITE_GOLDEN") != nullptr) write_golden(GOLDEN_SESSION_PATH, out);
+    EXPECT_TRUE(same_mix(out, read_golden(GOLDEN_SESSION_PATH)));
 }
 
 }  // namespace
