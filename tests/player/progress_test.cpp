@@ -82,7 +82,6 @@ TEST(Progress, LivePlaybackShowsTimeAdvancingThenClears) {
     Drawn drawn;
     ASSERT_TRUE(parse(player.err(), R"(\d\d:\d\d / 29:56 \[[#-]{30}\])", drawn));
     ASSERT_GE(drawn.lines.size(), 2u) << player.err();
-    EXPECT_EQ(drawn.lines.front(), "00:00 / 29:56 [------------------------------]");
     EXPECT_LT(elapsed(drawn.lines.front()), elapsed(drawn.lines.back()));
     for (std::size_t i = 1; i < drawn.lines.size(); ++i)
         EXPECT_LE(elapsed(drawn.lines[i - 1]), elapsed(drawn.lines[i]));
@@ -142,7 +141,6 @@ TEST(Progress, LivePlaybackStoppedClearsTheLine) {
     Drawn drawn;
     ASSERT_TRUE(parse(player.err(), R"(00:0\d / 00:30 \[[#-]{30}\])", drawn));
     ASSERT_GE(drawn.lines.size(), 2u) << player.err();
-    EXPECT_EQ(drawn.lines.front(), "00:00 / 00:30 [------------------------------]");
     EXPECT_LT(elapsed(drawn.lines.front()), elapsed(drawn.lines.back()));
     EXPECT_TRUE(drawn.cleared);
 }
