@@ -175,7 +175,8 @@ void openOutput(const char* name) {
 }
 
 // Data that was still on its way can fail to reach the file at the flush or
-// at the close, and some runtimes' close does not report its own flush.
+// at the close. Flushed on its own first: some C runtimes' fclose reports
+// success even when its own final flush failed.
 void closeOutput() {
     std::FILE* file = out;
     out = nullptr;

@@ -2,6 +2,7 @@
 // leaves the cursor, and the fatal format faults.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,8 +17,8 @@ namespace {
 // into the text) and every destination's value afterwards, in format order.
 struct outcome {
     int matched;
-    long pos;
-    long item;
+    std::ptrdiff_t pos;
+    std::ptrdiff_t item;
     std::string stored;
 };
 
@@ -72,7 +73,7 @@ outcome scan(const char* format, const char* text) {
                 std::free(copies[c++]);
                 break;
             case parse_kind::position:
-                if (positions[p] != nullptr) std::snprintf(value, sizeof value, "@%ld", positions[p] - text);
+                if (positions[p] != nullptr) std::snprintf(value, sizeof value, "@%td", positions[p] - text);
                 ++p;
                 break;
         }

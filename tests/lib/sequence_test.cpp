@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <vector>
 
 #include "sine_table.h"
@@ -44,7 +45,8 @@ TEST(Sequence, SwitchInsideABlockKeepsThePhasesGoing) {
         EXPECT_EQ(mix[2 * k], expected_sample(pl, factor)) << "left, frame " << k;
         EXPECT_EQ(mix[2 * k + 1], expected_sample(pr, factor)) << "right, frame " << k;
         // And against the sine itself, within the table's interpolation error.
-        EXPECT_NEAR(mix[2 * k], factor * 524287.0 * std::sin(2 * M_PI * pl / 4294967296.0), 2.0 * factor);
+        const double sine = std::sin(2 * std::numbers::pi * pl / 4294967296.0);
+        EXPECT_NEAR(mix[2 * k], factor * 524287.0 * sine, 2.0 * factor);
     }
     tono_term(ctx);
 }

@@ -10,6 +10,7 @@
 
 #include "alsa_config.h"
 #include "child_process.h"
+#include "player_command.h"
 #include "portaudio_text.h"
 #include "raw_frames.h"
 #include "temp_dir.h"
@@ -18,7 +19,6 @@ namespace out_portaudio_test {
 namespace {
 
 using test_support::ChildResult;
-using test_support::runChild;
 using test_support::TempDir;
 using test_support::withEnvironment;
 
@@ -37,7 +37,7 @@ protected:
 
     // `env`: the device setting for a live run; a run writing out.wav needs none.
     ChildResult run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) const {
-        return runChild(TONO_RUN_PATH, args, work, withEnvironment(env));
+        return test_support::Player(TONO_RUN_PATH).run(args, work, withEnvironment(env));
     }
 
     TempDir dir;

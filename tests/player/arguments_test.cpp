@@ -113,7 +113,8 @@ TEST(Arguments, UnreadableFileIsRefused) {
     std::filesystem::create_directory(box.work() / "sessions");
     const RunResult r = box.run({"-W", "sessions"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Can't read file: sessions\n");
+    // Windows refuses to open a directory as a file in the first place.
+    EXPECT_EQ(r.err, playerOnWindows() ? "Can't open file: sessions\n" : "Can't read file: sessions\n");
     EXPECT_FALSE(box.exists("out.wav"));
 }
 

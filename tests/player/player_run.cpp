@@ -31,7 +31,7 @@ std::string Sandbox::read(const std::string& name) const { return slurp(work_ / 
 bool Sandbox::exists(const std::string& name) const { return fs::exists(fs::symlink_status(work_ / name)); }
 
 RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& options) const {
-    return test_support::runChild(TONO_RUN_PATH, args, work_, options);
+    return test_support::Player(TONO_RUN_PATH).run(args, work_, options);
 }
 
 }  // namespace player_test

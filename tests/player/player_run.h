@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "player_command.h"
 #include "temp_dir.h"
 
 namespace player_test {
@@ -22,6 +23,9 @@ inline RunOptions guardedAgainstHugeFiles() {
     options.fileSizeLimit = 1 << 20;
     return options;
 }
+
+// Whether the player under test is the Windows build.
+inline bool playerOnWindows() { return test_support::Player(TONO_RUN_PATH).onWindows(); }
 
 // A temporary directory that is removed again with everything in it. The
 // player runs in its "work" subdirectory, which holds nothing but what a
