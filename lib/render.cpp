@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "channel_walk.h"
 #include "dither.h"
 
 namespace zoverar {
@@ -14,45 +15,20 @@ namespace {
 // Process-wide: one sequence for every context, never reset.
 uint16_t dither = 0;
 
-// Makes the next voice current, handing over its running state when the
-// two voices are of one type.
-void switch_voice(channel* ch) {
-    voice* from = ch->cur;
-    voice* to = from->next;
-    if (from->type == to->type) from->type->xfer(from, to);
-    ch->cur = to;
-}
-
-// Whether the voice after `cur` is due at or before `time`.
-bool next_due(const channel* ch, int32_t time) {
-    const voice* next = ch->cur->next;
-    return next != nullptr && !time_after(next->time, time);
-}
-
+// Renders one channel's stretch of the block: each voice from its start
+// frame, into the mix at the matching frame.
 void render_channel(channel* ch, int32_t* mix, int32_t start, int32_t end) {
-    // Voices due at or before the block's start become current at its first
-    // frame without rendering a frame of their own.
-    while (next_due(ch, start)) switch_voice(ch);
-
-    int32_t position = start;
-    int32_t* out = mix;
-    while (time_before(position, end)) {
-        voice* cur = ch->cur;
-        int32_t stretch = sub_wrap(end, position);
-        if (cur->next != nullptr && time_before(cur->next->time, end))
-            stretch = sub_wrap(cur->next->time, position);
-        if (stretch > 0) {
-            cur->type->gen(cur, stretch, out);
-            position = add_wrap(position, stretch);
-            out += 2 * static_cast<std::ptrdiff_t>(stretch);
-        }
-        if (next_due(ch, position)) switch_voice(ch);
-    }
+    channel_cursor cursor{ch};
+    walk_channel(cursor, start, end, [mix](voice* v, int32_t offset, int32_t frames) {
+        v->type->gen(v, frames, mix + 2 * static_cast<std::ptrdiff_t>(offset));
+    });
 }
 
 }  // namespace
 
 uint16_t dither_state() { return dither; }
+
+void set_dither_state(uint16_t d) { dither = d; }
 
 void generate(tono_ctx* ctx, int32_t* mix, int32_t count) {
     const int32_t start = ctx->now.load(std::memory_order_relaxed);

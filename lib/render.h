@@ -16,6 +16,10 @@ void generate(tono_ctx* ctx, int32_t* mix, int32_t count);
 // The process-wide dither state: where the next frame's dither comes from.
 uint16_t dither_state();
 
+// Puts the process-wide dither where a run of frames rendered elsewhere
+// would have left it.
+void set_dither_state(uint16_t d);
+
 // The next state of the process-wide dither: a full-period recurrence
 // modulo 2^16.
 constexpr uint16_t dither_next(uint16_t d) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 
+#include "parallel_render.h"
 #include "player_error.h"
 #include "zoverar.h"
 
@@ -20,6 +21,14 @@ namespace {
         "  -D detailed debug dump of events loaded");
 }
 
+// "--threads" takes the next argument, a whole number of render threads.
+unsigned renderThreads(const char* text) {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || n < 1 || n > maxRenderThreads) usage();
+    return static_cast<unsigned>(n);
+}
+
 [[noreturn]] void help();
 
 [[noreturn]] void version() {
@@ -28,14 +37,16 @@ namespace {
 }
 
 // One option: its spellings (either may be null), the name of the value it
-// takes from the next argument (null for none), its lines in the help, and
-// what it does.
+// takes from the next argument (null for none), its lines in the help, what
+// it does, and whether in the last place it is the event file's name
+// instead (otherwise an option with a value there is a usage error).
 struct Option {
     const char* shortName;
     const char* longName;
     const char* valueName;
     const char* help;
     void (*apply)(Arguments& args, const char* value);
+    bool fileNameWhenLast = false;
 };
 
 constexpr Option options[] = {
@@ -59,6 +70,8 @@ constexpr Option options[] = {
      "draw the schedule into FILE (.png, .svg or .pdf); without -W\n"
      "nothing is played",
      [](Arguments& args, const char* value) { args.plotFile = value; }},
+    {nullptr, "--threads", "N", "with -W, render on N threads (1 to 64); every core by\ndefault",
+     [](Arguments& args, const char* value) { args.threads = renderThreads(value); }, true},
     {"-h", "--help", nullptr, "print this help and exit", [](Arguments&, const char*) { help(); }},
     {nullptr, "--version", nullptr, "print the player's and the library's version and exit",
      [](Arguments&, const char*) { version(); }},
@@ -122,10 +135,12 @@ Arguments examineArguments(int argc, char** argv) {
     const std::span<char*> list(argv + 1, argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const char* arg = list[i];
-        if (const Option* option = findOption(arg)) {
+        const Option* option = findOption(arg);
+        const bool last = i + 1 == list.size();
+        if (option != nullptr && !(last && option->fileNameWhenLast)) {
             const char* value = nullptr;
             if (option->valueName != nullptr) {
-                if (i + 1 == list.size()) usage();
+                if (last) usage();
                 value = list[++i];
             }
             option->apply(args, value);

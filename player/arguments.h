@@ -12,6 +12,7 @@ struct Arguments {
     bool outputChosen = false;
     bool list = false;               // "--list": print the schedule as a table
     const char* plotFile = nullptr;  // "--plot FILE": draw the schedule into FILE
+    unsigned threads = 0;            // "--threads N": render threads for "-W"; 0 for every core
     // The event file; "-" is standard input.
     const char* fileName = nullptr;
 };
@@ -25,10 +26,11 @@ inline constexpr const char* standardStream = "-";
 // recognised only as a whole argument, and as often as wanted; an option
 // with a value takes the argument after it, whatever that is. The first
 // other argument is the event file's name and must be the last, so that an
-// unknown dash argument in the last place is a file name. "-h"/"--help" and
-// "--version" print their text on standard output and end the run with
-// status 0 as soon as they are met. Anything else prints the usage message
-// and ends the run with status 1.
+// unknown dash argument in the last place is a file name; so is "--threads"
+// there. "--threads N" takes N from 1 to 64. "-h"/"--help" and "--version"
+// print their text on standard output and end the run with status 0 as soon
+// as they are met. Anything else prints the usage message and ends the run
+// with status 1.
 Arguments examineArguments(int argc, char** argv);
 
 }  // namespace player

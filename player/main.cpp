@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     const int32_t endTime = latest + endMargin;
     catchStopSignals();
     if (args.writeFile)
-        writeWavFile(ctx, endTime, args.outputName);
+        writeWavFile(ctx, endTime, args.outputName, args.threads);
     else if (!shows)
         playLive(ctx, endTime);
 

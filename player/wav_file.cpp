@@ -3,12 +3,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -19,6 +17,7 @@
 #endif
 
 #include "arguments.h"
+#include "parallel_render.h"
 #include "player_error.h"
 #include "progress_line.h"
 #include "stop_signal.h"
@@ -35,7 +34,6 @@ std::filesystem::path outPath;
 // The length that its header gives.
 uint32_t declaredFrames = 0;
 
-constexpr int32_t blockFrames = 8192;
 constexpr int channels = 2;
 constexpr int bytesPerSample = 2;
 constexpr int bytesPerFrame = channels * bytesPerSample;
@@ -114,43 +112,6 @@ void endFileAtWhatWasWritten() {
         endFileAt(static_cast<uint32_t>(std::min<uintmax_t>(declaredFrames, (*size - headerSize) / bytesPerFrame)));
 }
 
-// Renders frames 0 to frames - 1 block by block, handing each block to
-// `write` in time order, and stops between blocks as soon as `stop` says
-// so. Returns the number of frames handed out.
-int32_t renderBlocks(tono_ctx* ctx, int32_t frames, const std::function<void(const void*, int32_t)>& write,
-                     const std::function<bool()>& stop) {
-    static std::array<int16_t, channels * blockFrames> block;
-    int32_t done = 0;
-    for (int32_t remaining = frames; remaining > 0 && !stop();) {
-        const int32_t n = remaining > blockFrames - 1 ? blockFrames : remaining;
-        tono_gen(ctx, block.data(), n);
-        write(block.data(), n);
-        remaining -= n;
-        done += n;
-    }
-    return done;
-}
-
-// Writes `count` output frames as tono_gen delivers them, in the machine's
-// byte order; the file holds them little-endian. On a little-endian machine
-// they go out straight from the render buffer.
-void writeFrames(const void* frames, int32_t count) {
-    if constexpr (std::endian::native == std::endian::little) {
-        writeOut(frames, bytesPerFrame * count);
-    } else {
-        static std::array<uint16_t, channels * blockFrames> swapped;
-        const auto* samples = static_cast<const uint16_t*>(frames);
-        for (int32_t first = 0; first < count; first += blockFrames) {
-            const int32_t n = std::min(blockFrames, count - first);
-            for (int32_t i = 0; i < channels * n; ++i) {
-                const uint16_t u = samples[channels * first + i];
-                swapped[static_cast<std::size_t>(i)] = static_cast<uint16_t>((u >> 8) | (u << 8));
-            }
-            writeOut(swapped.data(), bytesPerFrame * n);
-        }
-    }
-}
-
 // The file as messages name it.
 std::string displayName(const char* name) {
     return std::strcmp(name, standardStream) == 0 ? "standard output" : name;
@@ -200,7 +161,7 @@ void writeWavHeader(int32_t frames) {
     writeOut(header.data(), headerSize);
 }
 
-void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name) {
+void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned threads) {
     if (frames > maxWavFrames)
         error("Sequence too long for %s: %d frames, at most %d", displayName(name).c_str(), frames, maxWavFrames);
     openOutput(name);
@@ -208,13 +169,13 @@ void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name) {
 
     ProgressLine progress(frames, std::chrono::seconds(1));
     int32_t written = 0;
-    const auto write = [&](const void* block, int32_t count) {
-        writeFrames(block, count);
-        written += count;
+    const auto write = [&](const void* bytes, int32_t len) {
+        writeOut(bytes, len);
+        written += len / bytesPerFrame;
         progress.show(written);
     };
     const auto stop = [] { return stopSignal() != 0; };
-    renderBlocks(ctx, frames, write, stop);
+    renderInOrder(ctx, frames, threads, write, stop);
     progress.clear();
 
     if (written < frames) {

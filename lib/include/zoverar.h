@@ -277,3 +277,89 @@ double tono_view_peak(const tono_schedule_view *view, int32_t *time);
 #endif
 
 #endif /* ZOVERAR_H */
+
+/* ======================================================================
+ * Rendering in pieces: render workers and skipping ahead
+ *
+ * A scheduled context's frames can be rendered from any start, by several
+ * threads at once, each through its own worker. A worker holds a private
+ * image of the channels' current voices and its own dither, both moved to
+ * any frame in closed form (the cost of a seek grows with the voices passed,
+ * not with the frames). The frames a worker renders are bit for bit those
+ * that tono_gen() would deliver at the same times, given that the context's
+ * rendering had gone on from where it stood when the worker was made.
+ *
+ * A worker only reads the context. While any worker of a context exists,
+ * that context must not be scheduled, rendered, skipped or released;
+ * tono_now() stays safe. Different workers may be used on different threads
+ * at the same time; one worker is used by one thread at a time.
+ * ====================================================================== */
+#ifndef ZOVERAR_WORKER_H
+#define ZOVERAR_WORKER_H
+
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(default)
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A render worker. Opaque to callers. */
+typedef struct tono_worker tono_worker;
+
+/*
+ * Makes a worker for `ctx`, standing at the context's current time with the
+ * process-wide dither as it is now: its origin. Allocates the worker's
+ * channel images and mix buffer; lack of memory is fatal. A context holding
+ * a voice of a type other than the binaural one (impossible through
+ * tono_set()) is fatal too. Never returns NULL.
+ */
+tono_worker *tono_worker_new(tono_ctx *ctx);
+
+/* Releases a worker; NULL is ignored. The context is not touched. */
+void tono_worker_free(tono_worker *w);
+
+/* The time of the frame the worker renders next. */
+int32_t tono_worker_now(const tono_worker *w);
+
+/*
+ * Moves the worker to `time` on the context's clock, which must not lie
+ * before the worker's origin (times compared by their wrapping difference).
+ * Forward seeks start from where the worker stands, backward ones from its
+ * origin. Returns 0, or -1 without moving for a time before the origin.
+ * Allocates nothing, takes no lock, uses no floating point.
+ */
+int tono_worker_seek(tono_worker *w, int32_t time);
+
+/*
+ * Renders `count` frames from the worker's time into `out` (2 x int16 per
+ * frame, left then right, native byte order), exactly as tono_gen() would
+ * render them at that time, dither included, and moves the worker on. The
+ * context and the process-wide dither are not touched. A count of 0 or
+ * less does nothing. Allocates nothing, takes no lock, uses no floating
+ * point.
+ */
+void tono_worker_gen(tono_worker *w, int16_t *out, int32_t count);
+
+/*
+ * Moves the context on by `count` frames without rendering them: its clock,
+ * its channels' current voices and their state, and the process-wide dither
+ * end exactly where tono_gen(ctx, out, count) would leave them. After the
+ * frames from now to now + count have been rendered by workers, this puts
+ * the context and the dither where a sequential render would be. A count of
+ * 0 or less does nothing. The same thread rules as tono_gen(): not while
+ * any worker of the context is in use, and never overlapping another call
+ * of tono_gen() or tono_skip(). Allocates nothing.
+ */
+void tono_skip(tono_ctx *ctx, int32_t count);
+
+#ifdef __cplusplus
+}
+#endif
+
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
+#endif
+
+#endif /* ZOVERAR_WORKER_H */

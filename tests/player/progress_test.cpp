@@ -114,7 +114,7 @@ TEST(Progress, LongRenderShowsTheLineAndClearsItWhenStopped) {
     std::string session;
     for (int c = 1; c <= 100; ++c) session += std::to_string(c) + " 0 " + std::to_string(100 + c) + "/0.5\n";
     box.write("s.txt", session + "1 3700000 -\n");
-    RunningPlayer player({"-W", "s.txt"}, box.work(), {{}, true});
+    RunningPlayer player({"-W", "--threads", "1", "s.txt"}, box.work(), {{}, true});
     std::this_thread::sleep_for(2500ms);
     player.signal(SIGINT);
     ASSERT_EQ(player.wait(), 130);

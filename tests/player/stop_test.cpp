@@ -58,7 +58,9 @@ protected:
 
 TEST_P(StoppedRender, LeavesAShorterValidWav) {
     box.write("s.txt", longSession());
-    RunningPlayer player({"-W", "s.txt"}, box.work(), {});
+    // Two render threads whatever the machine: the file stays a few
+    // megabytes, and the stop is seen between the blocks they hand out.
+    RunningPlayer player({"-W", "--threads", "2", "s.txt"}, box.work(), {});
     std::this_thread::sleep_for(1s);
     player.signal(GetParam().signal);
     EXPECT_EQ(player.wait(), GetParam().status);

@@ -1,0 +1,137 @@
+// Render workers: a context's frames rendered from any start, on any thread,
+// from private images of the channels' current voices. The context's records
+// are only read, so several workers may render one context at once.
+#include <algorithm>
+#include <cstddef>
+#include <new>
+
+#include "binaural.h"
+#include "channel_walk.h"
+#include "dither.h"
+#include "engine.h"
+#include "error.h"
+#include "fixed.h"
+#include "render.h"
+#include "seek.h"
+
+namespace zoverar {
+
+namespace {
+
+// A worker's image of one channel: the running state of its current voice.
+// The image's `next` still points into the context's list, so the voices to
+// come are read from there and copied in when they become current.
+struct channel_image {
+    const channel* source;
+    bin_voice cur;
+
+    void reset() { cur = *static_cast<const bin_voice*>(source->cur); }
+    voice* current() { return &cur; }
+    void advance() {
+        bin_voice to = *static_cast<const bin_voice*>(cur.next);
+        if (cur.type == to.type) cur.type->xfer(&cur, &to);
+        cur = to;
+    }
+};
+
+// Every voice of the channel from its current one on is of the binaural
+// type, the engine's one type, whose record an image can hold.
+bool imageable(const channel* ch) {
+    for (const voice* v = ch->cur; v != nullptr; v = v->next)
+        if (v->type != &voice_types[0]) return false;
+    return true;
+}
+
+}  // namespace
+
+}  // namespace zoverar
+
+using namespace zoverar;
+
+struct tono_worker {
+    int32_t origin;          // the context's clock when the worker was made
+    uint16_t origin_dither;  // the process-wide dither then
+    int32_t now;             // time of the worker's next frame
+    uint16_t dither;         // the dither state at `now`
+    channel_image* channels;
+    std::size_t channel_count;
+    int32_t* mix;  // genbuf_len stereo mix frames
+    int32_t mix_len;
+};
+
+namespace {
+
+void rewind_worker(tono_worker* w) {
+    for (std::size_t i = 0; i < w->channel_count; ++i) w->channels[i].reset();
+    w->now = w->origin;
+    w->dither = w->origin_dither;
+}
+
+}  // namespace
+
+tono_worker* tono_worker_new(tono_ctx* ctx) {
+    std::size_t count = 0;
+    for (const channel* ch = ctx->channels; ch != nullptr; ch = ch->next)
+        if (ch->cur != nullptr) ++count;
+
+    auto* w = new (std::nothrow) tono_worker{};
+    if (w == nullptr) error("Out of memory");
+    w->origin = ctx->now.load(std::memory_order_relaxed);
+    w->origin_dither = dither_state();
+    w->channel_count = count;
+    w->channels = new (std::nothrow) channel_image[count == 0 ? 1 : count];
+    w->mix_len = ctx->genbuf_len;
+    w->mix = new (std::nothrow) int32_t[2 * static_cast<std::size_t>(w->mix_len)];
+    if (w->channels == nullptr || w->mix == nullptr) error("Out of memory");
+
+    std::size_t i = 0;
+    for (const channel* ch = ctx->channels; ch != nullptr; ch = ch->next) {
+        if (ch->cur == nullptr) continue;
+        if (!imageable(ch)) error("Render worker: channel %d holds a voice of another type", ch->num);
+        w->channels[i++].source = ch;
+    }
+    rewind_worker(w);
+    return w;
+}
+
+void tono_worker_free(tono_worker* w) {
+    if (w == nullptr) return;
+    delete[] w->channels;
+    delete[] w->mix;
+    delete w;
+}
+
+int32_t tono_worker_now(const tono_worker* w) { return w->now; }
+
+int tono_worker_seek(tono_worker* w, int32_t time) {
+    const int32_t target = sub_wrap(time, w->origin);
+    if (target < 0) return -1;
+    if (target < sub_wrap(w->now, w->origin)) rewind_worker(w);
+    const int32_t start = w->now;
+    for (std::size_t i = 0; i < w->channel_count; ++i)
+        walk_channel(w->channels[i], start, time, [](voice* v, int32_t, int32_t frames) {
+            seek_voice(v, static_cast<uint32_t>(frames));
+        });
+    w->dither = dither_jump(w->dither, static_cast<uint32_t>(sub_wrap(time, start)));
+    w->now = time;
+    return 0;
+}
+
+void tono_worker_gen(tono_worker* w, int16_t* out, int32_t count) {
+    int32_t* const mix = w->mix;
+    while (count > 0) {
+        const int32_t n = std::min(count, w->mix_len);
+        const std::size_t values = 2 * static_cast<std::size_t>(n);
+        std::fill_n(mix, values, 0);
+        const int32_t start = w->now;
+        const int32_t end = add_wrap(start, n);
+        for (std::size_t i = 0; i < w->channel_count; ++i)
+            walk_channel(w->channels[i], start, end, [mix](voice* v, int32_t offset, int32_t frames) {
+                v->type->gen(v, frames, mix + 2 * static_cast<std::ptrdiff_t>(offset));
+            });
+        w->now = end;
+        w->dither = dither_reduce(mix, out, n, w->dither);
+        out += values;
+        count -= n;
+    }
+}

@@ -1,0 +1,30 @@
+// Seeking: where a voice, a channel or the process-wide dither stands after
+// any number of frames, computed in closed form instead of frame by frame.
+#pragma once
+
+#include <cstdint>
+
+#include "binaural.h"
+#include "engine.h"
+
+namespace zoverar {
+
+// Moves a binaural voice's running state (phases, carrier and beat with
+// their fractions, amplitude) on by `frames` frames, exactly as that many
+// frames of bin_gen would, 32-bit wrap-around included. The phases add up
+// the whole parts of an arithmetic progression of 16.16 values, which is a
+// floor sum; the amplitude moves linearly. A state no slide can set up (a
+// fraction outside 0..65535, a frequency step above the cap) is stepped
+// frame by frame until the closed form holds.
+void bin_seek(bin_voice* v, uint32_t frames);
+
+// Moves any voice on by `frames` frames as its `gen` would: the closed form
+// for the binaural type, otherwise by rendering into scratch space.
+void seek_voice(voice* v, uint32_t frames);
+
+// The dither state after `steps` more output frames: the affine step
+// d -> 26125 d + 62303 (mod 2^16) raised to the power `steps` by repeated
+// squaring.
+uint16_t dither_jump(uint16_t d, uint32_t steps);
+
+}  // namespace zoverar

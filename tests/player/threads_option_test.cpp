@@ -1,0 +1,73 @@
+// "--threads N": out.wav is the same on any thread count; a bad count is a
+// usage error, and "--threads" in the last place is still a file name.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "case_name.h"
+#include "player_run.h"
+
+namespace player_test {
+namespace {
+
+constexpr const char* events = "events.txt";
+// Slides and switches spread over several chunks of the render.
+constexpr const char* session =
+    "1 0 ~200+10/40\n1 1490 ~300-4/20\n1 1500 -\n2 1489 ~A4+3/20\n2 3000 ~-\n1 4000 ~80+1/30\n";
+
+std::string outWavWith(const std::vector<std::string>& options) {
+    Sandbox box;
+    box.write(events, session);
+    std::vector<std::string> args = options;
+    args.push_back("-W");
+    args.push_back(events);
+    const RunResult r = box.run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    return box.read("out.wav");
+}
+
+TEST(ThreadsOption, OutWavIsTheSameOnAnyThreadCount) {
+    const std::string single = outWavWith({"--threads", "1"});
+    ASSERT_EQ(single.size(), 44u + 4u * (4000u * 44u + 8800u));
+    for (const char* threads : {"2", "3", "8", "64"}) EXPECT_EQ(outWavWith({"--threads", threads}), single) << threads;
+    EXPECT_EQ(outWavWith({}), single) << "the default thread count";
+}
+
+struct ArgCase {
+    const char* name;
+    std::vector<std::string> args;
+    friend void PrintTo(const ArgCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ThreadsUsage : public testing::TestWithParam<ArgCase> {};
+
+TEST_P(ThreadsUsage, BadCountPrintsUsage) {
+    Sandbox box;
+    box.write(events, session);
+    const RunResult r = box.run(GetParam().args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, usageMessage);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(box.exists("out.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ThreadsUsage,
+                         testing::Values(ArgCase{"Zero", {"--threads", "0", "-W", events}},
+                                         ArgCase{"AboveTheBound", {"--threads", "65", "-W", events}},
+                                         ArgCase{"Negative", {"--threads", "-1", "-W", events}},
+                                         ArgCase{"NotANumber", {"--threads", "x", "-W", events}},
+                                         ArgCase{"TrailingText", {"--threads", "4x", "-W", events}},
+                                         ArgCase{"CountAsFileName", {"-W", "--threads", events}}),
+                         CaseName{});
+
+TEST(ThreadsOption, InTheLastPlaceItIsAFileName) {
+    Sandbox box;
+    const RunResult r = box.run({"-W", "--threads"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Can't open file: --threads\n");
+}
+
+}  // namespace
+}  // namespace player_test
