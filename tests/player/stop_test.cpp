@@ -9,38 +9,28 @@
 #include <cstdint>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "case_name.h"
 #include "jack_server.h"
 #include "player_run.h"
 #include "running_player.h"
 #include "wav_expect.h"
-#include "zoverar.h"
 
 namespace player_test {
 namespace {
 
 using namespace std::chrono_literals;
 
-// An hour of 100 quiet channels: long and slow enough to render that a
-// stop a second in leaves a file of some megabytes.
-std::string longSession() {
+// 100 quiet channels from the start: as the long session, an hour of them,
+// they take long enough to render that a stop a second in leaves a file of
+// some megabytes.
+std::string channels() {
     std::string file;
     for (int c = 1; c <= 100; ++c) file += std::to_string(c) + " 0 " + std::to_string(100 + c) + "+4/0.5\n";
-    return file + "1 3600000 -\n";
+    return file;
 }
+std::string longSession() { return channels() + "1 3600000 -\n"; }
 constexpr uint32_t longFrames = 3600000u * 44u + 8800u;
-
-// The first `frames` frames of the long session, rendered by the library.
-std::string libraryRender(int32_t frames) {
-    tono_ctx* ctx = tono_init(44100);
-    for (int c = 1; c <= 100; ++c) tono_set(ctx, c, 0, 0, (std::to_string(100 + c) + "+4/0.5").c_str());
-    std::vector<int16_t> samples(2 * static_cast<std::size_t>(frames));
-    tono_gen(ctx, samples.data(), frames);
-    tono_term(ctx);
-    return std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
-}
 
 struct SignalCase {
     const char* name;
@@ -76,8 +66,11 @@ TEST_P(StoppedRender, LeavesAShorterValidWav) {
     const WavContent wav = readWav(box.work() / "out.wav", false);
     ASSERT_TRUE(wav.opened) << wav.error;
     EXPECT_EQ(wav.frames, frames);
-    // What it holds is the session's real start.
-    EXPECT_EQ(bytes.substr(44, 4 * 8192), libraryRender(8192));
+    // What it holds is the session's real start: the same as the whole
+    // file of the channels alone, which end after 8800 frames.
+    box.write("start.txt", channels());
+    ASSERT_EQ(box.run({"-W", "-o", "start.wav", "start.txt"}).status, 0);
+    EXPECT_EQ(bytes.substr(44, 4 * 8192), box.read("start.wav").substr(44, 4 * 8192));
 }
 
 INSTANTIATE_TEST_SUITE_P(StopSignal, StoppedRender, signalCases, CaseName{});
