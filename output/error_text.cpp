@@ -7,9 +7,11 @@
 
 namespace out_portaudio {
 
-char* error_text(const char* stage, PaError code) {
+char* error_text(const char* stage, PaError code) { return error_text(stage, Pa_GetErrorText(code)); }
+
+char* error_text(const char* stage, const char* detail) {
     char text[1024];
-    std::snprintf(text, sizeof text, "%s error: %s\n", stage, Pa_GetErrorText(code));
+    std::snprintf(text, sizeof text, "%s error: %s\n", stage, detail);
     const std::size_t size = std::strlen(text) + 1;
     char* copy = static_cast<char*>(std::malloc(size));
     if (copy == nullptr) {

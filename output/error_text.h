@@ -11,4 +11,8 @@ namespace out_portaudio {
 // error and exit status 1.
 char* error_text(const char* stage, PaError code);
 
+// The same with a text of the module's own in place of PortAudio's, for a
+// failure that the module finds before PortAudio could report it.
+char* error_text(const char* stage, const char* detail);
+
 }  // namespace out_portaudio

@@ -47,9 +47,11 @@ void playLive(tono_ctx* ctx, int32_t endTime) {
             last = now;
             unmoved = 0;
         } else if (++unmoved > stalledLooks) {
-            // The audio thread is gone, so the stop does not wait for it;
-            // the stall is what the user needs to hear of.
-            std::free(tono_pa_stop());
+            // The device may hold the audio thread for good, and its host
+            // may not survive PortAudio's termination: the stream is given
+            // up within a bound, and the stall is what the user needs to
+            // hear of.
+            std::free(tono_pa_abandon());
             error("Audio stream stalled: nothing played for %d seconds", stalledLooks / 10);
         }
         std::this_thread::sleep_for(pollPeriod);

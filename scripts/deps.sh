@@ -12,6 +12,7 @@ packages=(
   libcairo2-dev                        # tono-run --plot
   librsvg2-bin poppler-utils           # tests: reading SVG and PDF plots back
   libbenchmark-dev time                # benchmarks and their figures
+  jackd2 libasound2-plugins            # tests: live playback on a sound server that dies
 )
 
 missing=()

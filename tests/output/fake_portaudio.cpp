@@ -2,7 +2,10 @@
 // that the live-output module makes.
 #include "fake_portaudio.h"
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace fake_pa {
@@ -18,6 +21,22 @@ int initialized = 0;
 // Where a failing open leaves its out parameter: not null, and no stream.
 Stream notAStream;
 
+// The hang: the call that blocks next, and whether one is blocking.
+std::mutex hangLock;
+std::condition_variable hangChanged;
+std::optional<Call> hanging;
+bool inHang = false;
+
+// Blocks the calling thread if `call` is the one that hangs.
+void hangIfScripted(Call call) {
+    std::unique_lock<std::mutex> hold(hangLock);
+    if (hanging != call) return;
+    inHang = true;
+    hangChanged.notify_all();
+    hangChanged.wait(hold, [] { return !hanging.has_value(); });
+    inHang = false;
+}
+
 Stream* find(PaStream* handle) {
     for (Stream& s : opened)
         if (&s == handle) return &s;
@@ -26,7 +45,24 @@ Stream* find(PaStream* handle) {
 
 }  // namespace
 
+void hangIn(Call call) {
+    std::lock_guard<std::mutex> hold(hangLock);
+    hanging = call;
+}
+
+bool blocked() {
+    std::lock_guard<std::mutex> hold(hangLock);
+    return inHang;
+}
+
+void release() {
+    std::lock_guard<std::mutex> hold(hangLock);
+    hanging.reset();
+    hangChanged.notify_all();
+}
+
 void reset() {
+    release();
     script = Script{};
     recorded.clear();
     opened.clear();
@@ -69,6 +105,7 @@ PaError Pa_Initialize(void) {
 
 PaError Pa_Terminate(void) {
     fake_pa::recorded.push_back({Call::terminate, nullptr});
+    fake_pa::hangIfScripted(Call::terminate);
     if (fake_pa::script.terminate != paNoError) return fake_pa::script.terminate;
     if (fake_pa::initialized == 0) return paNotInitialized;
     --fake_pa::initialized;
@@ -101,6 +138,7 @@ PaError Pa_StartStream(PaStream* stream) {
     fake_pa::recorded.push_back({Call::start, s});
     if (s == nullptr || !s->open) return paBadStreamPtr;
     if (fake_pa::script.start != paNoError) return fake_pa::script.start;
+    if (s->running) return paStreamIsNotStopped;
     s->running = true;
     return paNoError;
 }
@@ -108,8 +146,21 @@ PaError Pa_StartStream(PaStream* stream) {
 PaError Pa_StopStream(PaStream* stream) {
     fake_pa::Stream* s = fake_pa::find(stream);
     fake_pa::recorded.push_back({Call::stop, s});
+    fake_pa::hangIfScripted(Call::stop);
     if (s == nullptr || !s->open) return paBadStreamPtr;
     if (fake_pa::script.stop != paNoError) return fake_pa::script.stop;
+    if (!s->running) return paStreamIsStopped;
+    s->running = false;
+    return paNoError;
+}
+
+PaError Pa_AbortStream(PaStream* stream) {
+    fake_pa::Stream* s = fake_pa::find(stream);
+    fake_pa::recorded.push_back({Call::abort, s});
+    fake_pa::hangIfScripted(Call::abort);
+    if (s == nullptr || !s->open) return paBadStreamPtr;
+    if (fake_pa::script.abort != paNoError) return fake_pa::script.abort;
+    if (!s->running) return paStreamIsStopped;
     s->running = false;
     return paNoError;
 }
@@ -117,9 +168,12 @@ PaError Pa_StopStream(PaStream* stream) {
 PaError Pa_CloseStream(PaStream* stream) {
     fake_pa::Stream* s = fake_pa::find(stream);
     fake_pa::recorded.push_back({Call::close, s});
+    fake_pa::hangIfScripted(Call::close);
     if (s == nullptr || !s->open) return paBadStreamPtr;
     if (fake_pa::script.close != paNoError) return fake_pa::script.close;
+    // Closing a running stream discards what it had left to play.
     s->open = false;
+    s->running = false;
     return paNoError;
 }
 

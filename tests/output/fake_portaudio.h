@@ -1,6 +1,8 @@
 // A scripted stand-in for the PortAudio calls of the live-output module,
 // linked in place of the library: it records every call, returns the error
 // codes that a test scripts, and keeps the state that PortAudio would be in.
+// Like PortAudio, it refuses to start a running stream and to stop or abort
+// one that is not running. The calls may come from any one thread at a time.
 #pragma once
 
 #include <portaudio.h>
@@ -10,7 +12,7 @@
 
 namespace fake_pa {
 
-enum class Call { initialize, open, start, stop, close, terminate };
+enum class Call { initialize, open, start, stop, abort, close, terminate };
 
 // The code each call returns, paNoError unless a test scripts a failure.
 // A scripted failure holds until the script is changed again.
@@ -19,6 +21,7 @@ struct Script {
     PaError open = paNoError;
     PaError start = paNoError;
     PaError stop = paNoError;
+    PaError abort = paNoError;
     PaError close = paNoError;
     PaError terminate = paNoError;
 };
@@ -42,6 +45,13 @@ struct Record {
 };
 
 extern Script script;
+
+// Makes the next call of `call` block, as a host API whose device stopped
+// taking sound does, until release() is called. Once recorded, `blocked()`
+// is true. Nothing but release() may be called while it blocks.
+void hangIn(Call call);
+bool blocked();
+void release();
 
 // Forgets every call and stream and the initialization, and clears the
 // script. Only while the module holds no stream of the stand-in's.

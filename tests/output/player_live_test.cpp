@@ -1,9 +1,10 @@
 // The player's live runs, end to end: the built tono-run plays through the
 // module and PortAudio on a default device that the sound-library
-// configuration points at a file or at nothing.
+// configuration points at a file, a FIFO or at nothing.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,8 @@
 #include "player_command.h"
 #include "portaudio_text.h"
 #include "raw_frames.h"
+#include "stall_bounds.h"
+#include "stalling_reader.h"
 #include "temp_dir.h"
 
 namespace out_portaudio_test {
@@ -21,6 +24,11 @@ namespace {
 using test_support::ChildResult;
 using test_support::TempDir;
 using test_support::withEnvironment;
+using Clock = std::chrono::steady_clock;
+
+
+// A session that plays far longer than any of these runs lasts.
+constexpr const char* longSession = "1 0 200+10/50\n1 100000 -\n";
 
 // The player runs in the "work" directory, which holds the event file and
 // what the player writes; the configuration and the device's file lie
@@ -52,14 +60,41 @@ TEST_F(PlayerLive, WithoutADeviceEndsWithTheOpenErrorAloneOnStandardError) {
     EXPECT_THAT(live.err, ::testing::AnyOfArray(openErrorTexts("\n")));
 }
 
+// The sound library's listing of devices fails on a configuration without a
+// default device; the player must say so rather than abort.
+TEST_F(PlayerLive, WithNoDefaultDeviceConfiguredEndsWithAnOpenError) {
+    std::ofstream(work / "events.txt") << "1 0 200+10/50\n";
+    const ChildResult live = run({"events.txt"}, {device("")});
+    EXPECT_EQ(live.status, 1);
+    EXPECT_EQ(live.err, "Audio stream open error: No default output device in the ALSA configuration\n\n");
+}
+
 // A device that fails while it plays stops the stream's audio thread, and
-// with it the engine's clock: the player must not wait for the end forever.
+// with it the engine's clock: the player must not wait for the end forever,
+// and the sound library's complaints about the failed writes stay unseen.
 TEST_F(PlayerLive, DeviceFailingWhilePlayingEndsTheRun) {
-    std::ofstream(work / "events.txt") << "1 0 200+10/50\n1 100000 -\n";
+    std::ofstream(work / "events.txt") << longSession;
+    const Clock::time_point began = Clock::now();
     // Every write into a file of a directory that is not there fails.
     const ChildResult live = run({"events.txt"}, {device(fileDeviceConfig(dir.path() / "missing" / "played.raw"))});
     EXPECT_EQ(live.status, 1);
-    EXPECT_THAT(live.err, ::testing::EndsWith("Audio stream stalled: nothing played for 5 seconds\n"));
+    EXPECT_EQ(live.err, stallMessage);
+    EXPECT_LE(Clock::now() - began, stallBound);
+}
+
+// A device whose write blocks for good holds PortAudio's audio thread, and
+// every stop or abort that waits for that thread.
+TEST_F(PlayerLive, DeviceThatStopsTakingSoundEndsTheRun) {
+    std::ofstream(work / "events.txt") << longSession;
+    const std::filesystem::path fifo = dir.path() / "device.fifo";
+    // About six seconds of sound, taken at once: the device is not paced.
+    StallingReader reader(fifo, 1 << 20);
+    const ChildResult live = run({"events.txt"}, {device(fileDeviceConfig(fifo))});
+    const Clock::time_point ended = Clock::now();
+    EXPECT_EQ(live.status, 1);
+    EXPECT_EQ(live.err, stallMessage);
+    ASSERT_TRUE(reader.stoppedAt().has_value()) << "the device never took its sound";
+    EXPECT_LE(ended - *reader.stoppedAt(), stallBound);
 }
 
 // Played live, a session reaches the device as exactly the frames that the

@@ -34,6 +34,7 @@ void script(Call call, PaError code) {
     case Call::open: fake_pa::script.open = code; break;
     case Call::start: fake_pa::script.start = code; break;
     case Call::stop: fake_pa::script.stop = code; break;
+    case Call::abort: fake_pa::script.abort = code; break;
     case Call::close: fake_pa::script.close = code; break;
     case Call::terminate: fake_pa::script.terminate = code; break;
     }
@@ -56,14 +57,15 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 class FailingStage : public ScriptedPortAudio, public ::testing::WithParamInterface<FailureCase> {};
 
 // The first three fail in tono_pa_start, the others in tono_pa_stop after a
-// good start. No failure undoes what succeeded before it.
+// good start. No failure undoes what succeeded before it, except a failed
+// start: a stream that never ran is closed and PortAudio terminated again.
 const FailureCase failureCases[] = {
     {"Initialize", Call::initialize, paInsufficientMemory,
      "PortAudio initialization error: scripted failure -9992\n", 0, Left::noStream, false},
     {"Open", Call::open, paInvalidSampleRate, "Audio stream open error: scripted failure -9997\n", 1,
      Left::noStream, false},
-    {"Start", Call::start, paDeviceUnavailable, "Audio stream start error: scripted failure -9985\n", 1,
-     Left::stopped, true},
+    {"Start", Call::start, paDeviceUnavailable, "Audio stream start error: scripted failure -9985\n", 0,
+     Left::noStream, false},
     {"Stop", Call::stop, paTimedOut, "Audio stream stop error: scripted failure -9987\n", 1, Left::running, true},
     {"Close", Call::close, paBadStreamPtr, "Audio stream close error: scripted failure -9988\n", 1, Left::stopped,
      true},

@@ -1,0 +1,114 @@
+// Ending a stream within a time bound: the PortAudio calls run on a thread
+// of their own, and the caller stops waiting for them after the bound. A host
+// API whose device stopped taking sound may keep its audio thread blocked in
+// a write forever, and both the stop and the abort wait for that thread.
+#include "bounded_teardown.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace out_portaudio {
+
+namespace {
+
+// Shared by the caller and the thread that does the work; either may be the
+// last to let go of it.
+struct Teardown {
+    std::mutex lock;
+    std::condition_variable ended;
+    TeardownOutcome outcome;       // the first failure, once finished
+    const char* running = nullptr; // the stage of the call in progress
+};
+
+// The work that the last caller gave up on, if any: it is still inside
+// PortAudio, and nothing else may call PortAudio until it is out.
+std::shared_ptr<Teardown> unfinished;
+
+void begin(Teardown& t, const char* stage) {
+    std::lock_guard<std::mutex> hold(t.lock);
+    t.running = stage;
+}
+
+// Records how a call ended; the first failure is the one reported.
+void end(Teardown& t, PaError code) {
+    std::lock_guard<std::mutex> hold(t.lock);
+    if (t.outcome.code == paNoError && code != paNoError) {
+        t.outcome.stage = t.running;
+        t.outcome.code = code;
+    }
+}
+
+void finish(Teardown& t, bool closed) {
+    std::lock_guard<std::mutex> hold(t.lock);
+    t.outcome.closed = closed;
+    t.outcome.finished = true;
+    t.ended.notify_all();
+}
+
+void run(Teardown& t, PaStream* stream, Ending ending, bool terminate) {
+    if (ending == Ending::drain) {
+        begin(t, "Audio stream stop");
+        const PaError stopped = Pa_StopStream(stream);
+        // A stream that is not running is as stopped as the stop leaves it.
+        end(t, stopped == paStreamIsStopped ? paNoError : stopped);
+        if (stopped != paNoError && stopped != paStreamIsStopped) {
+            finish(t, false);
+            return;
+        }
+    } else {
+        begin(t, "Audio stream abort");
+        const PaError aborted = Pa_AbortStream(stream);
+        end(t, aborted == paStreamIsStopped ? paNoError : aborted);
+    }
+
+    begin(t, "Audio stream close");
+    const PaError closed = Pa_CloseStream(stream);
+    end(t, closed);
+
+    if (closed == paNoError && terminate) {
+        begin(t, "Audio stream termination");
+        end(t, Pa_Terminate());
+    }
+    finish(t, closed == paNoError);
+}
+
+// The outcome once the work has ended or the bound has passed.
+TeardownOutcome await(Teardown& t, std::chrono::seconds bound) {
+    std::unique_lock<std::mutex> hold(t.lock);
+    if (t.ended.wait_for(hold, bound, [&t] { return t.outcome.finished; })) return t.outcome;
+    TeardownOutcome stuck;
+    stuck.stage = t.running;
+    stuck.code = paTimedOut;
+    return stuck;
+}
+
+}  // namespace
+
+TeardownOutcome tear_down(PaStream* stream, Ending ending, bool terminate, std::chrono::seconds bound) {
+    auto t = std::make_shared<Teardown>();
+    try {
+        std::thread([t, stream, ending, terminate] { run(*t, stream, ending, terminate); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the work runs here, without a bound.
+        run(*t, stream, ending, terminate);
+    }
+    const TeardownOutcome outcome = await(*t, bound);
+    if (!outcome.finished) unfinished = t;
+    return outcome;
+}
+
+TeardownOutcome settle_unfinished_teardown() {
+    TeardownOutcome outcome;
+    outcome.finished = true;
+    if (unfinished == nullptr) return outcome;
+    outcome = await(*unfinished, abortBound);
+    // What the work left behind no longer matters to anyone: the caller gave
+    // the stream up when it stopped waiting.
+    if (outcome.finished) unfinished.reset();
+    return outcome;
+}
+
+}  // namespace out_portaudio
