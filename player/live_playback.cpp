@@ -22,10 +22,11 @@ constexpr auto pollPeriod = std::chrono::milliseconds(100);
 // with it. Every device takes its next buffer well within this time.
 constexpr int stalledLooks = 50;
 
-// Ctrl-C or a termination request: the stream is stopped, the progress line
-// cleared, and the process ends with the signal's status.
+// Ctrl-C or a termination request: the sound stops at once, without playing
+// out what the device still holds; the progress line is cleared and the
+// process ends with the signal's status, whatever the abort reports.
 [[noreturn]] void stopForSignal(int signal, ProgressLine& progress) {
-    std::free(tono_pa_stop());
+    std::free(tono_pa_abort());
     progress.clear();
     exitForSignal(signal);
 }
