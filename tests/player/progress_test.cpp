@@ -17,6 +17,7 @@ namespace player_test {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::JackServer;
 
 // The default device writes what it plays into a file and takes it as fast
 // as it comes: half an hour plays in about a second. The configuration
@@ -130,10 +131,10 @@ TEST(Progress, LongRenderShowsTheLineAndClearsItWhenStopped) {
 // terminal is left as it was.
 TEST(Progress, LivePlaybackStoppedClearsTheLine) {
     JackServer server;
-    if (!server.available()) GTEST_SKIP() << "no sound server could be started (jackd -d dummy)";
+    if (!server.running()) GTEST_SKIP() << "jackd did not start, no sound server to play on: " << server.failure();
     Sandbox box;
     box.write("s.txt", "1 0 200+10/30\n1 30000 -\n");
-    RunningPlayer player({"s.txt"}, box.work(), {server.deviceEnvironment(), true});
+    RunningPlayer player({"s.txt"}, box.work(), {server.environment((box.work() / ".." / "jack.conf").string()), true});
     std::this_thread::sleep_for(2500ms);
     player.signal(SIGINT);
     ASSERT_EQ(player.wait(), 130);

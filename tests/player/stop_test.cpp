@@ -20,6 +20,7 @@ namespace player_test {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::JackServer;
 
 // 100 quiet channels from the start: as the long session, an hour of them,
 // they take long enough to render that a stop a second in leaves a file of
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(StopSignal, StoppedRender, signalCases, CaseName{});
 class StoppedLive : public testing::TestWithParam<SignalCase> {
 protected:
     void SetUp() override {
-        if (!server.available()) GTEST_SKIP() << "no sound server could be started (jackd -d dummy)";
+        if (!server.running()) GTEST_SKIP() << "jackd did not start, no sound server to play on: " << server.failure();
     }
     JackServer server;
     Sandbox box;
@@ -91,7 +92,7 @@ constexpr const char* liveEcho = "   1        0 0 200+10/30\n   1    30000 0 -\n
 
 TEST_P(StoppedLive, EndsAtOnceWithTheSignalsStatus) {
     box.write("s.txt", liveSession);
-    RunningPlayer player({"s.txt"}, box.work(), {server.deviceEnvironment()});
+    RunningPlayer player({"s.txt"}, box.work(), {server.environment((box.work() / ".." / "jack.conf").string())});
     std::this_thread::sleep_for(1s);
     player.signal(GetParam().signal);
     EXPECT_EQ(player.wait(), GetParam().status);
