@@ -1,11 +1,14 @@
 // The player's command line.
 #include "arguments.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "parallel_render.h"
 #include "player_error.h"
+#include "zoverar.h"
 
 namespace player {
 
@@ -26,29 +29,129 @@ unsigned renderThreads(const char* text) {
     return static_cast<unsigned>(n);
 }
 
+[[noreturn]] void help();
+
+[[noreturn]] void version() {
+    std::printf("tono-run %s\nzoverar library %s\n", TONO_RUN_VERSION, tono_version());
+    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+}
+
+// One option: its spellings (either may be null), the name of the value it
+// takes from the next argument (null for none), its lines in the help, what
+// it does, and whether in the last place it is the event file's name
+// instead (otherwise an option with a value there is a usage error).
+struct Option {
+    const char* shortName;
+    const char* longName;
+    const char* valueName;
+    const char* help;
+    void (*apply)(Arguments& args, const char* value);
+    bool fileNameWhenLast = false;
+};
+
+constexpr Option options[] = {
+    {"-W", nullptr, nullptr, "write the session to out.wav (or the file -o names) instead\nof playing it",
+     [](Arguments& args, const char*) { args.writeFile = true; }},
+    {"-D", nullptr, nullptr, "print the detailed debug dump of the events loaded",
+     [](Arguments& args, const char*) { args.dump = true; }},
+    {"-o", "--output", "FILE",
+     "with -W, write FILE instead of out.wav; \"-\" writes the WAV\n"
+     "stream to standard output, and the echo, comments, dump and\n"
+     "listing then go to standard error",
+     [](Arguments& args, const char* value) {
+         args.outputName = value;
+         args.outputChosen = true;
+     }},
+    {nullptr, "--list", nullptr,
+     "print each scheduled voice after the echo: start, tones,\n"
+     "amplitude, slides; without -W nothing is played",
+     [](Arguments& args, const char*) { args.list = true; }},
+    {nullptr, "--plot", "FILE",
+     "draw the schedule into FILE (.png, .svg or .pdf); without -W\n"
+     "nothing is played",
+     [](Arguments& args, const char* value) { args.plotFile = value; }},
+    {nullptr, "--threads", "N", "with -W, render on N threads (1 to 64); every core by\ndefault",
+     [](Arguments& args, const char* value) { args.threads = renderThreads(value); }, true},
+    {"-h", "--help", nullptr, "print this help and exit", [](Arguments&, const char*) { help(); }},
+    {nullptr, "--version", nullptr, "print the player's and the library's version and exit",
+     [](Arguments&, const char*) { version(); }},
+};
+
+const Option* findOption(const char* arg) {
+    for (const Option& option : options) {
+        const bool isShort = option.shortName != nullptr && std::strcmp(arg, option.shortName) == 0;
+        const bool isLong = option.longName != nullptr && std::strcmp(arg, option.longName) == 0;
+        if (isShort || isLong) return &option;
+    }
+    return nullptr;
+}
+
+void help() {
+    std::printf(
+        "Usage: tono-run [options] <input-file>\n"
+        "Plays a session of binaural beats from an event file on the default audio\n"
+        "device, or writes it to a WAV file (16-bit stereo, 44100 frames per second).\n"
+        "An input file of \"-\" reads the session from standard input.\n"
+        "\n"
+        "Options:\n");
+    for (const Option& option : options) {
+        char spelling[64];
+        std::snprintf(spelling, sizeof spelling, "%s%s%s%s%s", option.shortName ? option.shortName : "",
+                      option.shortName && option.longName ? ", " : "", option.longName ? option.longName : "",
+                      option.valueName ? " " : "", option.valueName ? option.valueName : "");
+        std::printf("  %-17s ", spelling);
+        for (const char* c = option.help; *c != '\0'; ++c) {
+            std::putchar(*c);
+            if (*c == '\n') std::printf("%20s", "");
+        }
+        std::putchar('\n');
+    }
+    std::printf(
+        "\n"
+        "Event file: one event a line: channel, time and spec, separated by blanks:\n"
+        "  1   5000   ~200+10/30\n"
+        "  channel  a whole number; each channel plays one voice at a time\n"
+        "  time     milliseconds from the start (44 frames each), in any order\n"
+        "  spec     carrier[+-beat]/amplitude: 200+10/30 is 205 Hz left and\n"
+        "           195 Hz right at 30 %% of full scale; the carrier in Hz, as a\n"
+        "           MIDI note (m69) or as a note name (A4, C#3); \"-\" is silence.\n"
+        "           A leading ~ slides from the channel's previous settings to\n"
+        "           these, reaching them at this time.\n"
+        "Lines starting with # are comments, echoed as they are; empty lines are\n"
+        "skipped. An event replaces whatever its channel had at or after its time.\n"
+        "The session ends 200 ms after its latest event. All channels' amplitudes\n"
+        "together must stay within 100 %%: louder wraps around into noise (the\n"
+        "player warns when a session does).\n"
+        "\n"
+        "Exit status: 0 when the session was played or written, 1 after an error,\n"
+        "130 after Ctrl-C (143 when terminated).\n");
+    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+}
+
 }  // namespace
 
 Arguments examineArguments(int argc, char** argv) {
     Arguments args;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "-W") == 0) {
-            args.writeFile = true;
-        } else if (std::strcmp(arg, "-D") == 0) {
-            args.dump = true;
-        } else if (std::strcmp(arg, "--list") == 0) {
-            args.list = true;
-        } else if (std::strcmp(arg, "--plot") == 0) {
-            if (++i == argc) usage();
-            args.plotFile = argv[i];
-        } else if (std::strcmp(arg, "--threads") == 0 && i != argc - 1) {
-            args.threads = renderThreads(argv[++i]);
+    const std::span<char*> list(argv + 1, argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const char* arg = list[i];
+        const Option* option = findOption(arg);
+        const bool last = i + 1 == list.size();
+        if (option != nullptr && !(last && option->fileNameWhenLast)) {
+            const char* value = nullptr;
+            if (option->valueName != nullptr) {
+                if (last) usage();
+                value = list[++i];
+            }
+            option->apply(args, value);
         } else {
-            if (i != argc - 1) usage();
+            if (i + 1 != list.size()) usage();
             args.fileName = arg;
         }
     }
     if (args.fileName == nullptr) usage();
+    // A file named without -W would be silently ignored by a live run.
+    if (args.outputChosen && !args.writeFile) usage();
     return args;
 }
 

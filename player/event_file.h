@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <fstream>
+#include <istream>
 #include <string>
 
 namespace player {
@@ -13,10 +14,11 @@ namespace player {
 // a file behaves the same with any of these line ends on every platform.
 class EventFile {
 public:
-    // Opens the file; isOpen() tells whether that worked.
+    // Opens the file; isOpen() tells whether that worked. The name "-"
+    // stands for standard input.
     explicit EventFile(const char* name);
 
-    bool isOpen() const { return in_.is_open(); }
+    bool isOpen() const { return &in_ != &file_ || file_.is_open(); }
 
     // Reads the next line into `line`, ending in a line feed when it had a
     // line end of any kind (only the last line of a file may lack one).
@@ -27,7 +29,8 @@ public:
     bool readFailed() const { return in_.bad(); }
 
 private:
-    std::ifstream in_;
+    std::ifstream file_;
+    std::istream& in_;  // file_, or standard input
     // The text up to the next line feed, as read, and how far readLine has
     // handed it out: a run of it may hold several lines ended by carriage
     // returns alone.

@@ -7,6 +7,8 @@
 
 #include "out_portaudio.h"
 #include "player_error.h"
+#include "progress_line.h"
+#include "stop_signal.h"
 #include "timing.h"
 
 namespace player {
@@ -20,6 +22,15 @@ constexpr auto pollPeriod = std::chrono::milliseconds(100);
 // with it. Every device takes its next buffer well within this time.
 constexpr int stalledLooks = 50;
 
+// Ctrl-C or a termination request: the sound stops at once, without playing
+// out what the device still holds; the progress line is cleared and the
+// process ends with the signal's status, whatever the abort reports.
+[[noreturn]] void stopForSignal(int signal, ProgressLine& progress) {
+    std::free(tono_pa_abort());
+    progress.clear();
+    exitForSignal(signal);
+}
+
 }  // namespace
 
 void playLive(tono_ctx* ctx, int32_t endTime) {
@@ -29,7 +40,10 @@ void playLive(tono_ctx* ctx, int32_t endTime) {
     // with the clock, so an end near the top of the range is still seen.
     int32_t last = tono_now(ctx);
     int unmoved = 0;
+    ProgressLine progress(endTime);
     for (int32_t now = last; isEarlier(now, endTime); now = tono_now(ctx)) {
+        if (const int signal = stopSignal()) stopForSignal(signal, progress);
+        progress.show(now);
         if (now != last) {
             last = now;
             unmoved = 0;
@@ -43,6 +57,7 @@ void playLive(tono_ctx* ctx, int32_t endTime) {
         }
         std::this_thread::sleep_for(pollPeriod);
     }
+    progress.clear();
     if (char* text = tono_pa_stop()) error("%s", text);
 }
 

@@ -13,7 +13,7 @@
 
 namespace player {
 
-int32_t loadEvents(tono_ctx* ctx, const char* fileName) {
+int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo) {
     EventFile file(fileName);
     if (!file.isOpen()) error("Can't open file: %s", fileName);
 
@@ -23,7 +23,7 @@ int32_t loadEvents(tono_ctx* ctx, const char* fileName) {
     while (file.readLine(line)) {
         if (line[0] == '#') {
             // Written as read, whole, line feed included.
-            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fwrite(line.data(), 1, line.size(), echo);
             continue;
         }
         if (line[0] == '\n') continue;
@@ -38,7 +38,7 @@ int32_t loadEvents(tono_ctx* ctx, const char* fileName) {
             case ScanResult::timeOutOfRange:
                 error("Time out of range: %s", line.c_str());
         }
-        std::printf("%4d %8d %d %s\n", event.channel, event.time / framesPerMillisecond, event.slide,
+        std::fprintf(echo, "%4d %8d %d %s\n", event.channel, event.time / framesPerMillisecond, event.slide,
                     event.spec.c_str());
         if (char* message = tono_set(ctx, event.channel, event.time, event.slide, event.spec.c_str())) {
             // Ours to free. error() ends the process, so this matters only

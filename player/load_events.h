@@ -2,14 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "zoverar.h"
 
 namespace player {
 
-// Reads the event file line by line: echoes comments, skips empty lines,
-// echoes every event line and hands it to the engine. Returns the latest
-// frame time of all accepted events, never below 0. Every problem is fatal.
-int32_t loadEvents(tono_ctx* ctx, const char* fileName);
+// Reads the event file ("-" for standard input) line by line: echoes
+// comments, skips empty lines, echoes every event line on `echo` and hands
+// it to the engine. Returns the latest frame time of all accepted events,
+// never below 0. Every problem is fatal.
+int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo = stdout);
 
 }  // namespace player

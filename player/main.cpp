@@ -1,14 +1,17 @@
 // tono-run: plays a timed sequence of binaural beats from an event file, or
-// writes it to out.wav.
+// writes it to a WAV file.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "arguments.h"
 #include "live_playback.h"
 #include "load_events.h"
+#include "loudness_guard.h"
 #include "player_error.h"
 #include "session_plot.h"
 #include "show_session.h"
+#include "stop_signal.h"
 #include "timing.h"
 #include "wav_file.h"
 #include "zoverar.h"
@@ -22,19 +25,27 @@ int main(int argc, char** argv) {
     const Arguments args = examineArguments(argc, argv);
     if (args.plotFile != nullptr) checkPlotFile(args.plotFile);
 
-    const int32_t latest = loadEvents(ctx, args.fileName);
-    if (args.dump) tono_debug_dump(ctx, stdout);
+    // The echo, the comments, the dump and the listing go to standard
+    // output, unless the WAV stream goes there: it must stay clean.
+    const bool wavOnStdout = args.writeFile && std::strcmp(args.outputName, standardStream) == 0;
+    std::FILE* record = wavOnStdout ? stderr : stdout;
+
+    const int32_t latest = loadEvents(ctx, args.fileName, record);
+    if (args.dump) tono_debug_dump(ctx, record);
     // Showing the session: without -W that is all the run does.
     const bool shows = args.list || args.plotFile != nullptr;
-    if (shows) showSession(ctx, args, latest + endMargin);
+    if (shows) showSession(ctx, args, latest + endMargin, record);
     // The echo and the dump are the run's record: a run whose record was lost
     // must not end as if it had succeeded. Checked before the output starts.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) error("Write error on standard output");
+    if (std::fflush(record) != 0 || std::ferror(record)) error("Write error on standard output");
+    // Last before the output, so that it is not lost above a long dump.
+    warnIfTooLoud(ctx);
 
     // loadEvents keeps every time far enough from the top of the range.
     const int32_t endTime = latest + endMargin;
+    catchStopSignals();
     if (args.writeFile)
-        writeWavFile(ctx, endTime, args.threads);
+        writeWavFile(ctx, endTime, args.outputName, args.threads);
     else if (!shows)
         playLive(ctx, endTime);
 

@@ -7,7 +7,14 @@
 
 namespace player {
 
+namespace {
+void (*beforeMessage)() = nullptr;
+}
+
+void setBeforeMessage(void (*hook)()) { beforeMessage = hook; }
+
 void error(const char* format, ...) {
+    if (beforeMessage != nullptr) beforeMessage();
     std::va_list args;
     va_start(args, format);
     std::vfprintf(stderr, format, args);

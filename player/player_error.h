@@ -15,4 +15,9 @@ namespace player {
 // fatal and goes through here.
 [[noreturn]] void error(const char* format, ...) PLAYER_PRINTF(1, 2);
 
+// Sets what runs right before a message is printed (null for nothing): a
+// progress line on the terminal is cleared there, so that the message
+// stands on a line of its own.
+void setBeforeMessage(void (*hook)());
+
 }  // namespace player

@@ -9,9 +9,9 @@
 
 namespace player {
 
-void showSession(tono_ctx* ctx, const Arguments& args, int32_t endFrames) {
+void showSession(tono_ctx* ctx, const Arguments& args, int32_t endFrames, std::FILE* listing) {
     const SessionView view = takeView(ctx);
-    if (args.list) listSession(*view, endFrames, stdout);
+    if (args.list) listSession(*view, endFrames, listing);
     if (args.plotFile != nullptr) plotSession(*view, endFrames, args.fileName, args.plotFile);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "arguments.h"
 #include "zoverar.h"
@@ -10,8 +11,9 @@
 namespace player {
 
 // Takes one view of the schedule and, as the arguments ask, lists it on
-// standard output and draws it into the plot file. `endFrames` is the
-// session's end. Every failure is fatal.
-void showSession(tono_ctx* ctx, const Arguments& args, int32_t endFrames);
+// `listing` (standard output, unless the WAV stream goes there) and draws it
+// into the plot file. `endFrames` is the session's end. Every failure is
+// fatal.
+void showSession(tono_ctx* ctx, const Arguments& args, int32_t endFrames, std::FILE* listing = stdout);
 
 }  // namespace player

@@ -22,6 +22,7 @@ namespace out_portaudio_test {
 namespace {
 
 using test_support::ChildResult;
+using test_support::JackServer;
 using test_support::runChild;
 using test_support::TempDir;
 using test_support::withEnvironment;

@@ -37,7 +37,7 @@ uint32_t le32At(const std::string& bytes, std::size_t offset) {
     return v;
 }
 
-WavContent readWav(const std::filesystem::path& path) {
+WavContent readWav(const std::filesystem::path& path, bool withSamples) {
     WavContent wav;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
@@ -50,6 +50,10 @@ WavContent readWav(const std::filesystem::path& path) {
     wav.channels = info.channels;
     wav.rate = info.samplerate;
     wav.frames = info.frames;
+    if (!withSamples) {
+        sf_close(file);
+        return wav;
+    }
     wav.samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
     const sf_count_t got = sf_readf_short(file, wav.samples.data(), info.frames);
     wav.samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));

@@ -25,6 +25,7 @@ struct WavContent {
     std::vector<int16_t> samples;  // interleaved, left then right
 };
 
-WavContent readWav(const std::filesystem::path& path);
+// Without `withSamples` only what the header says is read.
+WavContent readWav(const std::filesystem::path& path, bool withSamples = true);
 
 }  // namespace player_test

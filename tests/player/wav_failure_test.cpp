@@ -1,9 +1,14 @@
 // "-W" when out.wav cannot be made, cannot be filled, or would be too long
 // for its header.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "case_name.h"
@@ -39,45 +44,111 @@ TEST(WavFailure, FullDevice) {
 struct FillCase {
     const char* name;
     std::string file;
-    uint32_t frames;       // the sequence's full length
-    long long limit;       // where the file system "fills up", in bytes
+    uint32_t frames;  // the sequence's full length
+    long long limit;  // where the file system "fills up", in bytes
+    uint32_t kept;    // the whole frames that fit below the limit
     friend void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 };
 
-// The file system fills up at `limit` bytes: the run ends with a write
-// failure, and the partial file stays as far as it got, its header giving
-// the full length. Which message comes depends on where in the standard
-// library's buffering the failing write falls.
+// The file system fills up at `limit` bytes: the run ends with "Write
+// error", and the partial file stays, cut back to the whole frames it holds,
+// with a header that says so. A header that did not fit stays as far as it
+// got.
 class FileSystemFull : public testing::TestWithParam<FillCase> {
 protected:
     Sandbox box;
 };
 
-TEST_P(FileSystemFull, PartialFileStays) {
+TEST_P(FileSystemFull, PartialFileTellsItsLength) {
     const FillCase& c = GetParam();
     box.write("s.txt", c.file);
     RunOptions options;
     options.fileSizeLimit = c.limit;
     const RunResult r = box.run({"-W", "s.txt"}, options);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(isWriteFailure(r.err)) << r.err;
+    EXPECT_EQ(r.err, "Write error\n");
 
     const std::string bytes = box.read("out.wav");
-    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(c.limit));
-    const std::string header = expectedHeader(c.frames);
-    EXPECT_EQ(bytes.substr(0, 44), header.substr(0, std::min<std::size_t>(44, bytes.size())));
+    if (c.limit < 44) {
+        EXPECT_EQ(bytes, expectedHeader(c.frames).substr(0, static_cast<std::size_t>(c.limit)));
+        return;
+    }
+    ASSERT_EQ(bytes.size(), 44u + 4u * c.kept);
+    EXPECT_EQ(bytes.substr(0, 44), expectedHeader(c.kept));
+    const WavContent wav = readWav(box.work() / "out.wav");
+    ASSERT_TRUE(wav.opened) << wav.error;
+    EXPECT_EQ(wav.frames, c.kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WavFailure, FileSystemFull,
-    testing::Values(FillCase{"InTheHeader", "", 8800, 20},
-                    FillCase{"InTheFirstBlock", "", 8800, 10044},
-                    FillCase{"AfterTheFirstBlock", "", 8800, 44 + 32768},
-                    FillCase{"InTheLastBlock", "", 8800, 35244 - 100},
+    testing::Values(FillCase{"InTheHeader", "", 8800, 20, 0},
+                    FillCase{"RightAfterTheHeader", "", 8800, 44, 0},
+                    FillCase{"InTheFirstBlock", "", 8800, 10044, 2500},
+                    // A frame cut in half is dropped.
+                    FillCase{"InTheMiddleOfAFrame", "", 8800, 10046, 2500},
+                    FillCase{"AfterTheFirstBlock", "", 8800, 44 + 32768, 8192},
+                    FillCase{"InTheLastBlock", "", 8800, 35244 - 100, 8775},
                     // The longest sequence a header can describe: 24403023 ms
                     // x 44 + 8800 = 1073741812 frames, RIFF size 4294967284.
-                    FillCase{"LongestWav", "1 24403023 -\n", 1073741812, 100000}),
+                    FillCase{"LongestWav", "1 24403023 -\n", 1073741812, 100000, 24989}),
     CaseName{});
+
+// The frames that stay are the sequence's own: the start of the file a
+// complete run writes.
+TEST(WavFailure, PartialFileHoldsTheSequencesStart) {
+    Sandbox box;
+    box.write("s.txt", "1 0 200+10/50\n2 100 ~300-4/30\n");
+    ASSERT_EQ(box.run({"-W", "s.txt"}).status, 0);
+    const std::string whole = box.read("out.wav");
+    RunOptions options;
+    options.fileSizeLimit = 20000;
+    ASSERT_EQ(box.run({"-W", "s.txt"}, options).status, 1);
+    const std::string partial = box.read("out.wav");
+    ASSERT_EQ(partial.size(), 44u + 4u * 4989u);
+    EXPECT_EQ(partial.substr(44), whole.substr(44, partial.size() - 44));
+}
+
+// A real file system that fills up: a small one mounted for the test. Only
+// root may mount one; CI runs as root.
+class SmallFileSystem : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(mountPoint);
+        if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes root";
+        if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0)
+            GTEST_SKIP() << "a small file system could not be mounted: " << std::strerror(errno);
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) umount2(mountPoint.c_str(), MNT_DETACH);
+    }
+    Sandbox box;
+    fs::path mountPoint = box.work() / ".." / "small";
+    bool mounted = false;
+};
+
+TEST_F(SmallFileSystem, PartialFileReadsAsAShorterWav) {
+    box.write("s.txt", "1 0 200+10/50\n1 5000 -\n");  // 5.2 s, about 900 KB
+    const RunResult r = box.run({"-W", "-o", "../small/full.wav", "s.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(isWriteFailure(r.err)) << r.err;
+
+    const fs::path file = mountPoint / "full.wav";
+    const auto size = static_cast<std::size_t>(fs::file_size(file));
+    ASSERT_GT(size, 44u);
+    EXPECT_LT(size, 44u + 4u * 228800u);
+    const WavContent wav = readWav(file);
+    ASSERT_TRUE(wav.opened) << wav.error;
+    EXPECT_EQ(44u + 4u * static_cast<std::size_t>(wav.frames), size);
+    EXPECT_EQ(wav.samples.size(), 2u * static_cast<std::size_t>(wav.frames));
+    // The reader trusts the file's length over a header that claims more;
+    // the header must tell it all the same.
+    std::ifstream in(file, std::ios::binary);
+    const std::string header(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(le32At(header, 4), size - 8);
+    EXPECT_EQ(le32At(header, 40), size - 44);
+}
 
 // One file millisecond more and the RIFF size would pass 32 bits: refused
 // before out.wav is created, so an earlier one stays as it was.

@@ -15,7 +15,7 @@
 #include "child_process.h"
 #include "temp_dir.h"
 
-namespace out_portaudio_test {
+namespace test_support {
 
 namespace {
 
@@ -47,9 +47,9 @@ int takeName(std::string& name) {
 }
 
 // Runs one of the server's tools against it and returns what it printed.
-test_support::ChildResult tool(const std::string& program, const std::vector<std::string>& args) {
-    const test_support::TempDir work;
-    return test_support::runChild(program, args, work.path());
+ChildResult tool(const std::string& program, const std::vector<std::string>& args) {
+    const TempDir work;
+    return runChild(program, args, work.path());
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ JackServer::JackServer() {
         _exit(127);
     }
     pid_ = pid;
-    const test_support::ChildResult up = tool("/usr/bin/jack_wait", {"-s", name_, "-n", "wait-" + name_, "-w", "-t", "10"});
+    const ChildResult up = tool("/usr/bin/jack_wait", {"-s", name_, "-n", "wait-" + name_, "-w", "-t", "10"});
     // The server that answered must be this one, still running.
     if (up.status != 0 || up.out.find("available") == std::string::npos || waitpid(pid_, nullptr, WNOHANG) != 0) {
         std::ifstream in(logPath);
@@ -117,4 +117,4 @@ void JackServer::kill(int signal) {
             std::filesystem::remove(entry.path(), ignored);
 }
 
-}  // namespace out_portaudio_test
+}  // namespace test_support

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace out_portaudio_test {
+namespace test_support {
 
 class JackServer {
 public:
@@ -44,4 +44,4 @@ private:
     pid_t pid_ = -1;
 };
 
-}  // namespace out_portaudio_test
+}  // namespace test_support

@@ -1,0 +1,132 @@
+// A tono-run started in the background.
+#include "running_player.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+extern char** environ;
+
+namespace player_test {
+
+namespace {
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> list;
+    for (std::string& t : texts) list.push_back(t.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+}  // namespace
+
+RunningPlayer::RunningPlayer(const std::vector<std::string>& args, const std::filesystem::path& workDir,
+                             const Options& options) {
+    const std::string outPath = (captures_.path() / "stdout").string();
+    const std::string errPath = (captures_.path() / "stderr").string();
+    const std::string work = workDir.string();
+    std::vector<std::string> argStore{TONO_RUN_PATH};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& extra : options.env) replaced = replaced || extra.starts_with(name);
+        if (!replaced) envStore.push_back(entry);
+    }
+    envStore.insert(envStore.end(), options.env.begin(), options.env.end());
+    const std::vector<char*> argv = pointers(argStore);
+    const std::vector<char*> envp = pointers(envStore);
+
+    std::string terminalName;
+    if (options.stderrOnTerminal) {
+        terminal_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0) fail("pseudo-terminal");
+        terminalName = ptsname(terminal_);
+    }
+
+    pid_ = fork();
+    if (pid_ < 0) fail("fork");
+    if (pid_ == 0) {
+        // Only async-signal-safe calls from here to the exec.
+        if (chdir(work.c_str()) != 0) _exit(126);
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = -1;
+        if (terminal_ >= 0) {
+            setsid();  // its own session, with the terminal as its controlling one
+            close(terminal_);
+            err = open(terminalName.c_str(), O_RDWR);
+        } else {
+            err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
+        if (in < 0 || out < 0 || err < 0) _exit(126);
+        if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (terminal_ >= 0) {
+        // Drains the terminal so that the child never blocks on it; ends
+        // when the child's side is closed for good.
+        reader_ = std::thread([this] {
+            char buf[4096];
+            for (;;) {
+                const ssize_t n = read(terminal_, buf, sizeof buf);
+                if (n > 0) {
+                    transcript_.append(buf, static_cast<std::size_t>(n));
+                } else if (n < 0 && errno == EINTR) {
+                    continue;
+                } else {
+                    break;
+                }
+            }
+        });
+    }
+}
+
+RunningPlayer::~RunningPlayer() {
+    if (pid_ > 0 && status_ < 0) {
+        kill(pid_, SIGKILL);
+        wait();
+    }
+    if (reader_.joinable()) reader_.join();
+    if (terminal_ >= 0) close(terminal_);
+}
+
+void RunningPlayer::signal(int number) const { kill(pid_, number); }
+
+int RunningPlayer::wait() {
+    if (status_ >= 0) return status_;
+    const auto start = std::chrono::steady_clock::now();
+    int wstatus = 0;
+    while (waitpid(pid_, &wstatus, 0) < 0) {
+        if (errno != EINTR) fail("waitpid");
+    }
+    waited_ = std::chrono::steady_clock::now() - start;
+    status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    if (reader_.joinable()) reader_.join();
+    return status_;
+}
+
+std::string RunningPlayer::out() const { return slurp(captures_.path() / "stdout"); }
+
+std::string RunningPlayer::err() const {
+    return terminal_ >= 0 ? transcript_ : slurp(captures_.path() / "stderr");
+}
+
+}  // namespace player_test

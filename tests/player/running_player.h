@@ -1,0 +1,55 @@
+// A tono-run started in the background, for tests that act on it while it
+// runs: send it a signal, or give it a terminal.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "temp_dir.h"
+
+namespace player_test {
+
+class RunningPlayer {
+public:
+    struct Options {
+        std::vector<std::string> env;  // "NAME=value", on top of this process's
+        // Standard error on a pseudo-terminal instead of a file; err() is
+        // then everything the terminal received.
+        bool stderrOnTerminal = false;
+    };
+
+    // Starts tono-run with `args` in `workDir`, standard input empty.
+    RunningPlayer(const std::vector<std::string>& args, const std::filesystem::path& workDir,
+                  const Options& options);
+    ~RunningPlayer();
+    RunningPlayer(const RunningPlayer&) = delete;
+    RunningPlayer& operator=(const RunningPlayer&) = delete;
+
+    void signal(int number) const;
+
+    // Waits for the end and returns the exit status, 128 + the signal's
+    // number when a signal ended it.
+    int wait();
+    // How long wait() waited, from the call to the child's end.
+    std::chrono::duration<double> waited() const { return waited_; }
+
+    // After wait(): what the child wrote.
+    std::string out() const;
+    std::string err() const;
+
+private:
+    test_support::TempDir captures_;
+    pid_t pid_ = -1;
+    int status_ = -1;
+    int terminal_ = -1;  // the pseudo-terminal's master side
+    std::string transcript_;
+    std::thread reader_;
+    std::chrono::duration<double> waited_{};
+};
+
+}  // namespace player_test

@@ -1,0 +1,110 @@
+// Ctrl-C (SIGINT) and termination requests (SIGTERM) while a session is
+// written or played: a clean end with the signal's status, a valid shorter
+// WAV file, nothing on standard error.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "case_name.h"
+#include "jack_server.h"
+#include "player_run.h"
+#include "running_player.h"
+#include "wav_expect.h"
+
+namespace player_test {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::JackServer;
+
+// 100 quiet channels from the start: as the long session, an hour of them,
+// they take long enough to render that a stop a second in leaves a file of
+// some megabytes.
+std::string channels() {
+    std::string file;
+    for (int c = 1; c <= 100; ++c) file += std::to_string(c) + " 0 " + std::to_string(100 + c) + "+4/0.5\n";
+    return file;
+}
+std::string longSession() { return channels() + "1 3600000 -\n"; }
+constexpr uint32_t longFrames = 3600000u * 44u + 8800u;
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    int status;
+    friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const auto signalCases = testing::Values(SignalCase{"Interrupt", SIGINT, 130}, SignalCase{"Terminate", SIGTERM, 143});
+
+class StoppedRender : public testing::TestWithParam<SignalCase> {
+protected:
+    Sandbox box;
+};
+
+TEST_P(StoppedRender, LeavesAShorterValidWav) {
+    box.write("s.txt", longSession());
+    // Two render threads whatever the machine: the file stays a few
+    // megabytes, and the stop is seen between the blocks they hand out.
+    RunningPlayer player({"-W", "--threads", "2", "s.txt"}, box.work(), {});
+    std::this_thread::sleep_for(1s);
+    player.signal(GetParam().signal);
+    EXPECT_EQ(player.wait(), GetParam().status);
+    EXPECT_EQ(player.err(), "");
+    RecordProperty("seconds_from_signal_to_end", std::to_string(player.waited().count()));
+
+    const std::string bytes = box.read("out.wav");
+    ASSERT_GE(bytes.size(), 44u + 4u * 8192u) << "not a block written in a second";
+    ASSERT_EQ((bytes.size() - 44) % 4, 0u);
+    const auto frames = static_cast<uint32_t>((bytes.size() - 44) / 4);
+    EXPECT_LT(frames, longFrames);
+    EXPECT_EQ(bytes.substr(0, 44), expectedHeader(frames));
+    const WavContent wav = readWav(box.work() / "out.wav", false);
+    ASSERT_TRUE(wav.opened) << wav.error;
+    EXPECT_EQ(wav.frames, frames);
+    // What it holds is the session's real start: the same as the whole
+    // file of the channels alone, which end after 8800 frames.
+    box.write("start.txt", channels());
+    ASSERT_EQ(box.run({"-W", "-o", "start.wav", "start.txt"}).status, 0);
+    EXPECT_EQ(bytes.substr(44, 4 * 8192), box.read("start.wav").substr(44, 4 * 8192));
+}
+
+INSTANTIATE_TEST_SUITE_P(StopSignal, StoppedRender, signalCases, CaseName{});
+
+// Each of these plays to a sound server whose dummy device takes sound in
+// real time, so that the session is still playing when the signal comes.
+class StoppedLive : public testing::TestWithParam<SignalCase> {
+protected:
+    void SetUp() override {
+        if (!server.running()) GTEST_SKIP() << "jackd did not start, no sound server to play on: " << server.failure();
+    }
+    JackServer server;
+    Sandbox box;
+};
+
+constexpr const char* liveSession = "1 0 200+10/30\n1 30000 -\n";
+constexpr const char* liveEcho = "   1        0 0 200+10/30\n   1    30000 0 -\n";
+
+TEST_P(StoppedLive, EndsAtOnceWithTheSignalsStatus) {
+    box.write("s.txt", liveSession);
+    RunningPlayer player({"s.txt"}, box.work(), {server.environment((box.work() / ".." / "jack.conf").string())});
+    std::this_thread::sleep_for(1s);
+    player.signal(GetParam().signal);
+    EXPECT_EQ(player.wait(), GetParam().status);
+    EXPECT_EQ(player.out(), liveEcho);
+    // Neither the player nor the audio libraries say anything.
+    EXPECT_EQ(player.err(), "");
+    // The session lasts 30 seconds: the signal ended it, not its end.
+    EXPECT_LT(player.waited(), 10s);
+    RecordProperty("seconds_from_signal_to_end", std::to_string(player.waited().count()));
+}
+
+INSTANTIATE_TEST_SUITE_P(StopSignal, StoppedLive, signalCases, CaseName{});
+
+}  // namespace
+}  // namespace player_test
