@@ -49,3 +49,6 @@ fuzz() {
 }
 
 fuzz
+
+# Last, the Windows build: cross-built with mingw-w64 and tested under wine.
+bash "$root/scripts/windows.sh"
