@@ -2,7 +2,7 @@
 # Builds everything and runs every test twice: in a release build with
 # warnings as errors, then under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Last, each fuzz target runs for FUZZ_SECONDS (default 60) from its seed
-# corpus; any finding fails the script.
+# corpus; any finding fails the script. Then the Windows build, tested under wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
