@@ -152,8 +152,10 @@ TEST_P(PortAudioHangs, TheEndGivesUpTheStreamAndTheNextStartWaitsForIt) {
     // The module no longer holds the stream.
     EXPECT_EQ(taken(tono_pa_stop()), std::nullopt);
 
-    fake_pa::release();
+    // Marked while the call is still stuck: once released, the leftover work
+    // goes on at once, and the next start waits for it to end.
     const std::size_t mark = fake_pa::records().size();
+    fake_pa::release();
     ASSERT_EQ(taken(tono_pa_start(second)), std::nullopt);
     Calls expected = c.rest;
     expected.insert(expected.end(), {Call::initialize, Call::open, Call::start});
