@@ -2,6 +2,7 @@
 // renderer does, so that rendering in pieces and seeking agree with it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine.h"
@@ -35,6 +36,15 @@ void walk_channel(Cursor& cursor, int32_t start, int32_t end, Play&& play) {
         }
         if (next_due(position)) cursor.advance();
     }
+}
+
+// Renders a channel's voices from `start` to `end` into `mix`, whose first
+// frame is `start`'s: each voice adds its stretch at the matching frame.
+template <class Cursor>
+void render_walk(Cursor& cursor, int32_t* mix, int32_t start, int32_t end) {
+    walk_channel(cursor, start, end, [mix](voice* v, int32_t offset, int32_t frames) {
+        v->type->gen(v, frames, mix + 2 * static_cast<std::ptrdiff_t>(offset));
+    });
 }
 
 // The cursor on a context's own channel: switching moves the channel's

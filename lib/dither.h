@@ -3,6 +3,8 @@
 // every variant writes the same samples and ends in the same state.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "cpu_features.h"
@@ -13,6 +15,24 @@ namespace zoverar {
 // Reduces `frames` stereo mix frames to output frames, each frame taking the
 // next dither value after `d`. Returns the dither state after the last frame.
 uint16_t dither_reduce(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
+
+// Renders `count` frames into `out` a block at a time through `mix`, which
+// has room for `mix_len` frames: each block is zeroed, filled by
+// `fill(mix, frames)` and reduced to 16 bits with the dither from `d` on.
+// Returns the dither after the last frame.
+template <class Fill>
+uint16_t render_blocks(int32_t* mix, int32_t mix_len, int16_t* out, int32_t count, uint16_t d, Fill&& fill) {
+    while (count > 0) {
+        const int32_t n = std::min(count, mix_len);
+        const std::size_t values = 2 * static_cast<std::size_t>(n);
+        std::fill_n(mix, values, 0);
+        fill(mix, n);
+        d = dither_reduce(mix, out, n, d);
+        out += values;
+        count -= n;
+    }
+    return d;
+}
 
 // The reference reduction, one frame at a time; the fallback everywhere.
 uint16_t dither_reduce_scalar(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);

@@ -19,9 +19,7 @@ uint16_t dither = 0;
 // frame, into the mix at the matching frame.
 void render_channel(channel* ch, int32_t* mix, int32_t start, int32_t end) {
     channel_cursor cursor{ch};
-    walk_channel(cursor, start, end, [mix](voice* v, int32_t offset, int32_t frames) {
-        v->type->gen(v, frames, mix + 2 * static_cast<std::ptrdiff_t>(offset));
-    });
+    render_walk(cursor, mix, start, end);
 }
 
 }  // namespace
@@ -44,16 +42,8 @@ void generate(tono_ctx* ctx, int32_t* mix, int32_t count) {
 using namespace zoverar;
 
 void tono_gen(tono_ctx* ctx, int16_t* out, int32_t count) {
-    int32_t* const mix = ctx->genbuf;
-    while (count > 0) {
-        const int32_t n = std::min(count, ctx->genbuf_len);
-        const std::size_t values = 2 * static_cast<std::size_t>(n);
-        std::fill_n(mix, values, 0);
-        generate(ctx, mix, n);
-        dither = dither_reduce(mix, out, n, dither);
-        out += values;
-        count -= n;
-    }
+    dither = render_blocks(ctx->genbuf, ctx->genbuf_len, out, count, dither,
+                           [ctx](int32_t* mix, int32_t n) { generate(ctx, mix, n); });
 }
 
 void tono_gen32(tono_ctx* ctx, int32_t* out, int32_t count) {

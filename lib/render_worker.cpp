@@ -118,20 +118,10 @@ int tono_worker_seek(tono_worker* w, int32_t time) {
 }
 
 void tono_worker_gen(tono_worker* w, int16_t* out, int32_t count) {
-    int32_t* const mix = w->mix;
-    while (count > 0) {
-        const int32_t n = std::min(count, w->mix_len);
-        const std::size_t values = 2 * static_cast<std::size_t>(n);
-        std::fill_n(mix, values, 0);
+    w->dither = render_blocks(w->mix, w->mix_len, out, count, w->dither, [w](int32_t* mix, int32_t n) {
         const int32_t start = w->now;
         const int32_t end = add_wrap(start, n);
-        for (std::size_t i = 0; i < w->channel_count; ++i)
-            walk_channel(w->channels[i], start, end, [mix](voice* v, int32_t offset, int32_t frames) {
-                v->type->gen(v, frames, mix + 2 * static_cast<std::ptrdiff_t>(offset));
-            });
+        for (std::size_t i = 0; i < w->channel_count; ++i) render_walk(w->channels[i], mix, start, end);
         w->now = end;
-        w->dither = dither_reduce(mix, out, n, w->dither);
-        out += values;
-        count -= n;
-    }
+    });
 }
