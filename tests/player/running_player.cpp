@@ -8,29 +8,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace player_test {
 
 namespace {
 
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-    std::vector<char*> list;
-    for (std::string& t : texts) list.push_back(t.data());
-    list.push_back(nullptr);
-    return list;
-}
 
 }  // namespace
 
@@ -41,17 +27,9 @@ RunningPlayer::RunningPlayer(const std::vector<std::string>& args, const std::fi
     const std::string work = workDir.string();
     std::vector<std::string> argStore{TONO_RUN_PATH};
     argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry(*e);
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& extra : options.env) replaced = replaced || extra.starts_with(name);
-        if (!replaced) envStore.push_back(entry);
-    }
-    envStore.insert(envStore.end(), options.env.begin(), options.env.end());
-    const std::vector<char*> argv = pointers(argStore);
-    const std::vector<char*> envp = pointers(envStore);
+    std::vector<std::string> envStore = test_support::environmentWith(options.env);
+    const std::vector<char*> argv = test_support::execPointers(argStore);
+    const std::vector<char*> envp = test_support::execPointers(envStore);
 
     std::string terminalName;
     if (options.stderrOnTerminal) {
@@ -123,10 +101,10 @@ int RunningPlayer::wait() {
     return status_;
 }
 
-std::string RunningPlayer::out() const { return slurp(captures_.path() / "stdout"); }
+std::string RunningPlayer::out() const { return test_support::readFile(captures_.path() / "stdout"); }
 
 std::string RunningPlayer::err() const {
-    return terminal_ >= 0 ? transcript_ : slurp(captures_.path() / "stderr");
+    return terminal_ >= 0 ? transcript_ : test_support::readFile(captures_.path() / "stderr");
 }
 
 }  // namespace player_test

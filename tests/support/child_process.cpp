@@ -19,15 +19,11 @@ extern char** environ;
 
 namespace test_support {
 
-namespace {
-
-std::string slurp(const std::filesystem::path& path) {
+std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The environment of this process, with each of `env` replacing a variable
-// of the same name or added.
 std::vector<std::string> environmentWith(const std::vector<std::string>& env) {
     std::vector<std::string> result;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -41,14 +37,12 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& env) {
     return result;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& texts) {
+std::vector<char*> execPointers(std::vector<std::string>& texts) {
     std::vector<char*> list;
     for (std::string& t : texts) list.push_back(t.data());
     list.push_back(nullptr);
     return list;
 }
-
-}  // namespace
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& workDir, const ChildOptions& options) {
@@ -62,8 +56,8 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     std::vector<std::string> argStore{program};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<std::string> envStore = environmentWith(options.env);
-    const std::vector<char*> argv = pointers(argStore);
-    const std::vector<char*> envp = pointers(envStore);
+    const std::vector<char*> argv = execPointers(argStore);
+    const std::vector<char*> envp = execPointers(envStore);
 
     const pid_t pid = fork();
     if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
@@ -90,8 +84,8 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     }
     ChildResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    if (options.stdoutPath.empty()) result.out = slurp(outPath);
-    result.err = slurp(errPath);
+    if (options.stdoutPath.empty()) result.out = readFile(outPath);
+    result.err = readFile(errPath);
     return result;
 }
 

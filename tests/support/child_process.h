@@ -31,6 +31,17 @@ inline ChildOptions withEnvironment(std::vector<std::string> env) {
     return options;
 }
 
+// The environment of this process, with each of `env` ("NAME=value")
+// replacing a variable of the same name or added.
+std::vector<std::string> environmentWith(const std::vector<std::string>& env);
+
+// Null-terminated pointers to `texts`, as exec takes them; valid while
+// `texts` is.
+std::vector<char*> execPointers(std::vector<std::string>& texts);
+
+// The whole content of a file; empty if it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
 // Runs `program` with `args` in `workDir`, standard input empty.
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& workDir, const ChildOptions& options = {});
