@@ -19,10 +19,6 @@ namespace player {
 namespace {
 
 constexpr int32_t blockFrames = 8192;  // the one-thread render's block
-// The frames a render thread renders in one go, handed to write() whole:
-// large enough that a write is cheap, small enough that the chunks in
-// flight stay in the processor's caches.
-constexpr int32_t defaultChunkFrames = 65536;
 constexpr int samplesPerFrame = 2;
 constexpr int bytesPerFrame = 4;
 
@@ -40,19 +36,74 @@ void toLittleEndian(int16_t* samples, std::size_t count) {
     }
 }
 
+// The chunks of a render of `frames` frames on a grid, numbered from 0.
+class Chunks {
+public:
+    Chunks(int32_t frames, ChunkGrid grid)
+        : frames_(frames),
+          size_(std::max(grid.frames, 1)),
+          lead_(grid.lead >= 0 ? grid.lead % size_ : 0),
+          count_(frames > 0 ? (int64_t{frames} + lead_ + size_ - 1) / size_ : 0) {}
+
+    int64_t count() const { return count_; }
+    int32_t size() const { return size_; }
+    // The chunk's first frame, counted from the render's start; for `count()`,
+    // the render's length.
+    int32_t start(int64_t chunk) const {
+        return static_cast<int32_t>(std::clamp<int64_t>(chunk * size_ - lead_, 0, frames_));
+    }
+    int32_t length(int64_t chunk) const { return start(chunk + 1) - start(chunk); }
+
+private:
+    int32_t frames_;
+    int32_t size_;
+    int32_t lead_;
+    int64_t count_;
+};
+
+// The render threads a render of `chunks` uses when `threads` are asked for.
+unsigned threadsFor(const Chunks& chunks, unsigned threads) {
+    if (threads == 0) threads = defaultRenderThreads();
+    return static_cast<unsigned>(std::min<int64_t>({threads, maxRenderThreads, chunks.count()}));
+}
+
+// A render worker, seeked to a chunk's first frame for each chunk.
+class ChunkRenderer {
+public:
+    ChunkRenderer(tono_ctx* ctx, const Chunks& chunks)
+        : worker_(tono_worker_new(ctx)), origin_(tono_now(ctx)), chunks_(chunks) {}
+    ~ChunkRenderer() { tono_worker_free(worker_); }
+    ChunkRenderer(const ChunkRenderer&) = delete;
+    ChunkRenderer& operator=(const ChunkRenderer&) = delete;
+
+    // Renders `chunk` into `out`, little-endian.
+    void render(int64_t chunk, int16_t* out) {
+        const int32_t n = chunks_.length(chunk);
+        // The context's clock wraps around like any of its times.
+        tono_worker_seek(worker_, static_cast<int32_t>(static_cast<uint32_t>(origin_) +
+                                                       static_cast<uint32_t>(chunks_.start(chunk))));
+        tono_worker_gen(worker_, out, n);
+        toLittleEndian(out, samplesPerFrame * static_cast<std::size_t>(n));
+    }
+
+private:
+    tono_worker* worker_;
+    int32_t origin_;
+    const Chunks& chunks_;
+};
+
 // The one thread's render, as the sequential player does it.
-int32_t renderSequentially(tono_ctx* ctx, int32_t frames, const std::function<void(const void*, int32_t)>& write,
+int32_t renderSequentially(tono_ctx* ctx, const Chunks& blocks, const std::function<void(const void*, int32_t)>& write,
                            const std::function<bool()>& stop) {
-    std::vector<int16_t> block(samplesPerFrame * blockFrames);
-    int32_t done = 0;
-    while (done < frames && !stop()) {
-        const int32_t n = std::min(frames - done, blockFrames);
+    std::vector<int16_t> block(samplesPerFrame * static_cast<std::size_t>(blocks.size()));
+    int64_t b = 0;
+    for (; b < blocks.count() && !stop(); ++b) {
+        const int32_t n = blocks.length(b);
         tono_gen(ctx, block.data(), n);
         toLittleEndian(block.data(), samplesPerFrame * static_cast<std::size_t>(n));
         write(block.data(), bytesPerFrame * n);
-        done += n;
     }
-    return done;
+    return blocks.start(b);
 }
 
 // The ring of chunk buffers and what the threads know of each other. Every
@@ -60,29 +111,18 @@ int32_t renderSequentially(tono_ctx* ctx, int32_t frames, const std::function<vo
 // slot next waits on that slot's own signal, the writing thread on its own.
 class ChunkRing {
 public:
-    ChunkRing(int32_t origin, int32_t frames, int32_t chunkFrames, unsigned threads)
-        : origin_(origin),
-          frames_(frames),
-          chunkFrames_(chunkFrames),
-          chunks_((static_cast<int64_t>(frames) + chunkFrames - 1) / chunkFrames),
+    ChunkRing(const Chunks& chunks, unsigned threads)
+        : chunks_(chunks),
           slotCount_(2 * static_cast<std::size_t>(threads)),
           // Left uninitialised: the render threads fill them, each on its own core.
           buffers_(std::make_unique_for_overwrite<int16_t[]>(slotCount_ * samplesPerFrame *
-                                                             static_cast<std::size_t>(chunkFrames))),
+                                                             static_cast<std::size_t>(chunks.size()))),
           slots_(std::make_unique<Slot[]>(slotCount_)) {
         for (std::size_t s = 0; s < slotCount_; ++s) slots_[s].freeFor = static_cast<int64_t>(s);
     }
 
-    int64_t chunks() const { return chunks_; }
-    // The time of the chunk's first frame on the context's clock.
-    int32_t firstFrame(int64_t chunk) const {
-        return static_cast<int32_t>(static_cast<uint32_t>(origin_) + static_cast<uint32_t>(chunk * chunkFrames_));
-    }
-    int32_t length(int64_t chunk) const {
-        return static_cast<int32_t>(std::min<int64_t>(chunkFrames_, frames_ - chunk * chunkFrames_));
-    }
     int16_t* buffer(int64_t chunk) {
-        return buffers_.get() + index(chunk) * samplesPerFrame * static_cast<std::size_t>(chunkFrames_);
+        return buffers_.get() + index(chunk) * samplesPerFrame * static_cast<std::size_t>(chunks_.size());
     }
 
     // A render thread: waits until the chunk's buffer is free. False when
@@ -126,16 +166,13 @@ public:
 
 private:
     struct Slot {
-        int64_t ready = -1;  // the chunk the slot holds, once rendered
+        int64_t ready = -1;   // the chunk the slot holds, once rendered
         int64_t freeFor = 0;  // the chunk the slot may take next
         std::condition_variable freed;
     };
     std::size_t index(int64_t chunk) const { return static_cast<std::size_t>(chunk) % slotCount_; }
 
-    const int32_t origin_;
-    const int32_t frames_;
-    const int32_t chunkFrames_;
-    const int64_t chunks_;
+    const Chunks& chunks_;
     const std::size_t slotCount_;
     std::unique_ptr<int16_t[]> buffers_;
     std::unique_ptr<Slot[]> slots_;
@@ -145,18 +182,13 @@ private:
 };
 
 // Render thread `index` of `count`: its share of the chunks, in order.
-void renderShare(tono_ctx* ctx, ChunkRing& ring, unsigned index, unsigned count) {
-    tono_worker* worker = tono_worker_new(ctx);
-    for (int64_t chunk = index; chunk < ring.chunks(); chunk += count) {
+void renderShare(tono_ctx* ctx, const Chunks& chunks, ChunkRing& ring, unsigned index, unsigned count) {
+    ChunkRenderer renderer(ctx, chunks);
+    for (int64_t chunk = index; chunk < chunks.count(); chunk += count) {
         if (!ring.awaitFree(chunk)) break;
-        int16_t* out = ring.buffer(chunk);
-        const int32_t n = ring.length(chunk);
-        tono_worker_seek(worker, ring.firstFrame(chunk));
-        tono_worker_gen(worker, out, n);
-        toLittleEndian(out, samplesPerFrame * static_cast<std::size_t>(n));
+        renderer.render(chunk, ring.buffer(chunk));
         ring.markReady(chunk);
     }
-    tono_worker_free(worker);
 }
 
 // Joins the render threads however the writing ends, a throwing write()
@@ -168,8 +200,9 @@ public:
         ring_.abandon();
         for (std::thread& t : threads_) t.join();
     }
-    void start(tono_ctx* ctx, unsigned count) {
-        for (unsigned i = 0; i < count; ++i) threads_.emplace_back(renderShare, ctx, std::ref(ring_), i, count);
+    void start(tono_ctx* ctx, const Chunks& chunks, unsigned count) {
+        for (unsigned i = 0; i < count; ++i)
+            threads_.emplace_back(renderShare, ctx, std::cref(chunks), std::ref(ring_), i, count);
     }
 
 private:
@@ -177,24 +210,22 @@ private:
     std::vector<std::thread> threads_;
 };
 
-int32_t renderInParallel(tono_ctx* ctx, int32_t frames, unsigned threads, int32_t chunkFrames,
+int32_t renderInParallel(tono_ctx* ctx, const Chunks& chunks, unsigned threads,
                          const std::function<void(const void*, int32_t)>& write, const std::function<bool()>& stop) {
-    ChunkRing ring(tono_now(ctx), frames, chunkFrames, threads);
-    int32_t done = 0;
+    ChunkRing ring(chunks, threads);
+    int64_t chunk = 0;
     {
         RenderThreads renderers(ring);
-        renderers.start(ctx, threads);
-        for (int64_t chunk = 0; chunk < ring.chunks(); ++chunk) {
-            if (stop()) break;
+        renderers.start(ctx, chunks, threads);
+        for (; chunk < chunks.count() && !stop(); ++chunk) {
             ring.awaitReady(chunk);
-            const int32_t n = ring.length(chunk);
-            write(ring.buffer(chunk), bytesPerFrame * n);
-            done += n;
+            write(ring.buffer(chunk), bytesPerFrame * chunks.length(chunk));
             ring.markWritten(chunk);
         }
     }
     // The workers only read the context: bring it, and the dither, to where
     // rendering the frames handed out would have left them.
+    const int32_t done = chunks.start(chunk);
     tono_skip(ctx, done);
     return done;
 }
@@ -205,20 +236,13 @@ unsigned defaultRenderThreads() {
     return std::clamp(std::thread::hardware_concurrency(), 1u, maxRenderThreads);
 }
 
-int32_t renderInOrder(tono_ctx* ctx, int32_t frames, unsigned threads, int32_t chunkFrames,
+int32_t renderInOrder(tono_ctx* ctx, int32_t frames, unsigned threads, ChunkGrid grid,
                       const std::function<void(const void*, int32_t)>& write, const std::function<bool()>& stop) {
     if (frames <= 0) return 0;
-    if (threads == 0) threads = defaultRenderThreads();
-    chunkFrames = std::max(chunkFrames, 1);
-    const int64_t chunks = (static_cast<int64_t>(frames) + chunkFrames - 1) / chunkFrames;
-    threads = static_cast<unsigned>(std::min<int64_t>({threads, maxRenderThreads, chunks}));
-    if (threads <= 1) return renderSequentially(ctx, frames, write, stop);
-    return renderInParallel(ctx, frames, threads, chunkFrames, write, stop);
-}
-
-int32_t renderInOrder(tono_ctx* ctx, int32_t frames, unsigned threads,
-                      const std::function<void(const void*, int32_t)>& write, const std::function<bool()>& stop) {
-    return renderInOrder(ctx, frames, threads, defaultChunkFrames, write, stop);
+    const Chunks chunks(frames, grid);
+    threads = threadsFor(chunks, threads);
+    if (threads <= 1) return renderSequentially(ctx, Chunks(frames, {blockFrames, grid.lead}), write, stop);
+    return renderInParallel(ctx, chunks, threads, write, stop);
 }
 
 }  // namespace player

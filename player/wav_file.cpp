@@ -39,6 +39,11 @@ constexpr int bytesPerSample = 2;
 constexpr int bytesPerFrame = channels * bytesPerSample;
 constexpr uint32_t wavRate = 44100;  // what the header says, always
 constexpr int headerSize = 44;
+// The samples go out in chunks that begin at multiples of 256 KiB in the
+// file, the first chunk being short by the header's 11 frames' worth of
+// bytes: writes that begin off a page boundary take twice as long on some
+// file systems.
+constexpr ChunkGrid fileChunks{.lead = headerSize / bytesPerFrame};
 
 using Header = std::array<unsigned char, headerSize>;
 
@@ -175,7 +180,7 @@ void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned thre
         progress.show(written);
     };
     const auto stop = [] { return stopSignal() != 0; };
-    renderInOrder(ctx, frames, threads, write, stop);
+    renderInOrder(ctx, frames, threads, fileChunks, write, stop);
     progress.clear();
 
     if (written < frames) {

@@ -87,8 +87,9 @@ Reference sequentialRender(int32_t frames) {
 struct ThreadCase {
     unsigned threads;
     int32_t chunkFrames;
+    int32_t lead = 0;
     friend void PrintTo(const ThreadCase& c, std::ostream* os) {
-        *os << c.threads << " threads, chunks of " << c.chunkFrames;
+        *os << c.threads << " threads, chunks of " << c.chunkFrames << ", the first " << c.lead << " shorter";
     }
 };
 
@@ -102,19 +103,26 @@ TEST_P(ParallelRender, WritesTheSequentialBytesAndLeavesItsState) {
 
     tono_ctx* ctx = scheduled();
     std::string written;
-    int calls = 0;
+    std::vector<int32_t> pieceEnds;  // in frames
     const int32_t handed = player::renderInOrder(
-        ctx, sessionFrames, c.threads, c.chunkFrames,
+        ctx, sessionFrames, c.threads, {c.chunkFrames, c.lead},
         [&](const void* bytes, int32_t len) {
             written.append(static_cast<const char*>(bytes), static_cast<std::size_t>(len));
-            ++calls;
+            pieceEnds.push_back(static_cast<int32_t>(written.size() / 4));
         },
         [] { return false; });
     EXPECT_EQ(handed, sessionFrames);
     ASSERT_EQ(written.size(), reference.bytes.size());
     for (std::size_t i = 0; i < written.size(); ++i)
         ASSERT_EQ(written[i], reference.bytes[i]) << "first difference in frame " << i / 4;
-    EXPECT_GE(calls, 1);
+    // Every piece but the last ends on the grid: at a multiple of the chunk
+    // (or, rendered on one thread, of the 8192-frame block) less the lead.
+    ASSERT_FALSE(pieceEnds.empty());
+    const bool oneThread = c.threads == 1 || c.chunkFrames - c.lead % c.chunkFrames >= sessionFrames;
+    const int32_t grid = oneThread ? 8192 : c.chunkFrames;
+    for (std::size_t i = 0; i + 1 < pieceEnds.size(); ++i)
+        EXPECT_EQ((pieceEnds[i] + c.lead) % grid, 0) << "piece " << i << " ends at frame " << pieceEnds[i];
+    EXPECT_EQ(pieceEnds.back(), sessionFrames);
     EXPECT_EQ(zoverar::dither_state(), reference.dither);
     EXPECT_EQ(tono_now(ctx), sessionFrames);
     EXPECT_EQ(dumpOf(ctx), reference.dump);
@@ -124,10 +132,15 @@ TEST_P(ParallelRender, WritesTheSequentialBytesAndLeavesItsState) {
 INSTANTIATE_TEST_SUITE_P(Player, ParallelRender,
                          ::testing::Values(ThreadCase{1, 1000}, ThreadCase{2, 1000}, ThreadCase{3, 1000},
                                            ThreadCase{8, 1000}, ThreadCase{3, 4096}, ThreadCase{8, 4096},
-                                           ThreadCase{2, 7}, ThreadCase{8, 65536}, ThreadCase{1000, 300}),
+                                           ThreadCase{2, 7}, ThreadCase{8, 65536}, ThreadCase{1000, 300},
+                                           // The first chunk short, as behind out.wav's header
+                                           ThreadCase{1, 1000, 11}, ThreadCase{3, 1000, 11},
+                                           ThreadCase{8, 4096, 4095}, ThreadCase{2, 7, 9},
+                                           ThreadCase{8, 65536, 11}),
                          [](const ::testing::TestParamInfo<ThreadCase>& param) {
                              return std::to_string(param.param.threads) + "Threads" +
-                                    std::to_string(param.param.chunkFrames) + "FrameChunks";
+                                    std::to_string(param.param.chunkFrames) + "FrameChunks" +
+                                    (param.param.lead ? "Lead" + std::to_string(param.param.lead) : "");
                          });
 
 // Stopped after some blocks: the blocks handed out are the sequential
@@ -141,7 +154,7 @@ TEST(ParallelRenderStop, StopsBetweenBlocksWithStateOfTheFramesHandedOut) {
         std::string written;
         int blocks = 0;
         const int32_t handed = player::renderInOrder(
-            ctx, sessionFrames, threads, 4096,
+            ctx, sessionFrames, threads, {4096, 11},
             [&](const void* bytes, int32_t len) {
                 written.append(static_cast<const char*>(bytes), static_cast<std::size_t>(len));
                 ++blocks;
@@ -167,7 +180,7 @@ TEST(ParallelRenderStop, StopAtOnceHandsOutNothingAndMovesNothing) {
     tono_ctx* ctx = scheduled();
     const std::string before = dumpOf(ctx);
     const int32_t handed = player::renderInOrder(
-        ctx, sessionFrames, 4, 1000, [](const void*, int32_t) { FAIL() << "nothing may be written"; },
+        ctx, sessionFrames, 4, {1000}, [](const void*, int32_t) { FAIL() << "nothing may be written"; },
         [] { return true; });
     EXPECT_EQ(handed, 0);
     EXPECT_EQ(dumpOf(ctx), before);
