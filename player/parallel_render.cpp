@@ -61,37 +61,6 @@ private:
     int64_t count_;
 };
 
-// The render threads a render of `chunks` uses when `threads` are asked for.
-unsigned threadsFor(const Chunks& chunks, unsigned threads) {
-    if (threads == 0) threads = defaultRenderThreads();
-    return static_cast<unsigned>(std::min<int64_t>({threads, maxRenderThreads, chunks.count()}));
-}
-
-// A render worker, seeked to a chunk's first frame for each chunk.
-class ChunkRenderer {
-public:
-    ChunkRenderer(tono_ctx* ctx, const Chunks& chunks)
-        : worker_(tono_worker_new(ctx)), origin_(tono_now(ctx)), chunks_(chunks) {}
-    ~ChunkRenderer() { tono_worker_free(worker_); }
-    ChunkRenderer(const ChunkRenderer&) = delete;
-    ChunkRenderer& operator=(const ChunkRenderer&) = delete;
-
-    // Renders `chunk` into `out`, little-endian.
-    void render(int64_t chunk, int16_t* out) {
-        const int32_t n = chunks_.length(chunk);
-        // The context's clock wraps around like any of its times.
-        tono_worker_seek(worker_, static_cast<int32_t>(static_cast<uint32_t>(origin_) +
-                                                       static_cast<uint32_t>(chunks_.start(chunk))));
-        tono_worker_gen(worker_, out, n);
-        toLittleEndian(out, samplesPerFrame * static_cast<std::size_t>(n));
-    }
-
-private:
-    tono_worker* worker_;
-    int32_t origin_;
-    const Chunks& chunks_;
-};
-
 // The one thread's render, as the sequential player does it.
 int32_t renderSequentially(tono_ctx* ctx, const Chunks& blocks, const std::function<void(const void*, int32_t)>& write,
                            const std::function<bool()>& stop) {
@@ -183,12 +152,20 @@ private:
 
 // Render thread `index` of `count`: its share of the chunks, in order.
 void renderShare(tono_ctx* ctx, const Chunks& chunks, ChunkRing& ring, unsigned index, unsigned count) {
-    ChunkRenderer renderer(ctx, chunks);
+    tono_worker* worker = tono_worker_new(ctx);
+    const int32_t origin = tono_now(ctx);
     for (int64_t chunk = index; chunk < chunks.count(); chunk += count) {
         if (!ring.awaitFree(chunk)) break;
-        renderer.render(chunk, ring.buffer(chunk));
+        int16_t* out = ring.buffer(chunk);
+        const int32_t n = chunks.length(chunk);
+        // The context's clock wraps around like any of its times.
+        tono_worker_seek(worker, static_cast<int32_t>(static_cast<uint32_t>(origin) +
+                                                      static_cast<uint32_t>(chunks.start(chunk))));
+        tono_worker_gen(worker, out, n);
+        toLittleEndian(out, samplesPerFrame * static_cast<std::size_t>(n));
         ring.markReady(chunk);
     }
+    tono_worker_free(worker);
 }
 
 // Joins the render threads however the writing ends, a throwing write()
@@ -239,8 +216,9 @@ unsigned defaultRenderThreads() {
 int32_t renderInOrder(tono_ctx* ctx, int32_t frames, unsigned threads, ChunkGrid grid,
                       const std::function<void(const void*, int32_t)>& write, const std::function<bool()>& stop) {
     if (frames <= 0) return 0;
+    if (threads == 0) threads = defaultRenderThreads();
     const Chunks chunks(frames, grid);
-    threads = threadsFor(chunks, threads);
+    threads = static_cast<unsigned>(std::min<int64_t>({threads, maxRenderThreads, chunks.count()}));
     if (threads <= 1) return renderSequentially(ctx, Chunks(frames, {blockFrames, grid.lead}), write, stop);
     return renderInParallel(ctx, chunks, threads, write, stop);
 }
