@@ -49,19 +49,17 @@ void finish(Teardown& t, bool closed) {
 }
 
 void run(Teardown& t, PaStream* stream, Ending ending, bool terminate) {
-    if (ending == Ending::drain) {
-        begin(t, "Audio stream stop");
-        const PaError stopped = Pa_StopStream(stream);
-        // A stream that is not running is as stopped as the stop leaves it.
-        end(t, stopped == paStreamIsStopped ? paNoError : stopped);
-        if (stopped != paNoError && stopped != paStreamIsStopped) {
-            finish(t, false);
-            return;
-        }
-    } else {
-        begin(t, "Audio stream abort");
-        const PaError aborted = Pa_AbortStream(stream);
-        end(t, aborted == paStreamIsStopped ? paNoError : aborted);
+    const bool drain = ending == Ending::drain;
+    begin(t, drain ? "Audio stream stop" : "Audio stream abort");
+    PaError halted = drain ? Pa_StopStream(stream) : Pa_AbortStream(stream);
+    // A stream that is not running is as stopped as the stop leaves it.
+    if (halted == paStreamIsStopped) halted = paNoError;
+    end(t, halted);
+    // A failed stop leaves the stream playing; after a failed abort the close
+    // is still tried, since closing discards what is left to play.
+    if (drain && halted != paNoError) {
+        finish(t, false);
+        return;
     }
 
     begin(t, "Audio stream close");

@@ -25,10 +25,11 @@ struct TeardownOutcome {
 enum class Ending { drain, discard };
 
 // Stops or aborts `stream` and closes it, then terminates PortAudio if
-// `terminate`, on a thread of its own, and waits for that at most `bound`. A stream that is not running counts as stopped. A failed
-// stop leaves the stream open and running; a failed abort does not keep the
-// close from being tried (closing discards what is left to play); a failed
-// close skips the termination.
+// `terminate`, on a thread of its own, and waits for that at most `bound`.
+// A stream that is not running counts as stopped. A failed stop leaves the
+// stream open and running; a failed abort does not keep the close from being
+// tried (closing discards what is left to play); a failed close skips the
+// termination.
 TeardownOutcome tear_down(PaStream* stream, Ending ending, bool terminate, std::chrono::seconds bound);
 
 // After an outcome that was not finished: waits, at most `abortBound`, for

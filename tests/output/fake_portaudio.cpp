@@ -43,6 +43,27 @@ Stream* find(PaStream* handle) {
     return nullptr;
 }
 
+// How a call on a stream begins: it is recorded, blocks if it is the call
+// that hangs, then refuses a handle that is no open stream and returns the
+// failure scripted for it, read once any hang is over. paNoError when the
+// call goes on.
+PaError enter(Call call, const Stream* s, PaError Script::*scripted) {
+    recorded.push_back({call, s});
+    hangIfScripted(call);
+    if (s == nullptr || !s->open) return paBadStreamPtr;
+    return script.*scripted;
+}
+
+// A stop or an abort: the stand-in keeps no frames, so both just end a
+// running stream, and refuse one that is not running.
+PaError halt(PaStream* handle, Call call, PaError Script::*scripted) {
+    Stream* s = find(handle);
+    if (const PaError code = enter(call, s, scripted); code != paNoError) return code;
+    if (!s->running) return paStreamIsStopped;
+    s->running = false;
+    return paNoError;
+}
+
 }  // namespace
 
 void hangIn(Call call) {
@@ -135,42 +156,19 @@ PaError Pa_OpenDefaultStream(PaStream** stream, int numInputChannels, int numOut
 
 PaError Pa_StartStream(PaStream* stream) {
     fake_pa::Stream* s = fake_pa::find(stream);
-    fake_pa::recorded.push_back({Call::start, s});
-    if (s == nullptr || !s->open) return paBadStreamPtr;
-    if (fake_pa::script.start != paNoError) return fake_pa::script.start;
+    if (const PaError code = fake_pa::enter(Call::start, s, &fake_pa::Script::start); code != paNoError) return code;
     if (s->running) return paStreamIsNotStopped;
     s->running = true;
     return paNoError;
 }
 
-PaError Pa_StopStream(PaStream* stream) {
-    fake_pa::Stream* s = fake_pa::find(stream);
-    fake_pa::recorded.push_back({Call::stop, s});
-    fake_pa::hangIfScripted(Call::stop);
-    if (s == nullptr || !s->open) return paBadStreamPtr;
-    if (fake_pa::script.stop != paNoError) return fake_pa::script.stop;
-    if (!s->running) return paStreamIsStopped;
-    s->running = false;
-    return paNoError;
-}
+PaError Pa_StopStream(PaStream* stream) { return fake_pa::halt(stream, Call::stop, &fake_pa::Script::stop); }
 
-PaError Pa_AbortStream(PaStream* stream) {
-    fake_pa::Stream* s = fake_pa::find(stream);
-    fake_pa::recorded.push_back({Call::abort, s});
-    fake_pa::hangIfScripted(Call::abort);
-    if (s == nullptr || !s->open) return paBadStreamPtr;
-    if (fake_pa::script.abort != paNoError) return fake_pa::script.abort;
-    if (!s->running) return paStreamIsStopped;
-    s->running = false;
-    return paNoError;
-}
+PaError Pa_AbortStream(PaStream* stream) { return fake_pa::halt(stream, Call::abort, &fake_pa::Script::abort); }
 
 PaError Pa_CloseStream(PaStream* stream) {
     fake_pa::Stream* s = fake_pa::find(stream);
-    fake_pa::recorded.push_back({Call::close, s});
-    fake_pa::hangIfScripted(Call::close);
-    if (s == nullptr || !s->open) return paBadStreamPtr;
-    if (fake_pa::script.close != paNoError) return fake_pa::script.close;
+    if (const PaError code = fake_pa::enter(Call::close, s, &fake_pa::Script::close); code != paNoError) return code;
     // Closing a running stream discards what it had left to play.
     s->open = false;
     s->running = false;

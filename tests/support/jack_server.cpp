@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "child_process.h"
@@ -78,9 +77,7 @@ JackServer::JackServer() {
     const ChildResult up = tool("/usr/bin/jack_wait", {"-s", name_, "-n", "wait-" + name_, "-w", "-t", "10"});
     // The server that answered must be this one, still running.
     if (up.status != 0 || up.out.find("available") == std::string::npos || waitpid(pid_, nullptr, WNOHANG) != 0) {
-        std::ifstream in(logPath);
-        failure_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        failure_ += up.out;
+        failure_ = readFile(logPath) + up.out;
         kill(SIGKILL);
     }
 }

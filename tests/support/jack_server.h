@@ -23,7 +23,6 @@ public:
     bool running() const { return pid_ > 0; }
     // Why the server did not come up: what it and the waiting tool printed.
     const std::string& failure() const { return failure_; }
-    const std::string& name() const { return name_; }
     // The settings that make a child play on this server's default device:
     // the server's name for its clients and a configuration file at
     // `config`, which this call writes.
