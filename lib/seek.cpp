@@ -13,10 +13,6 @@ namespace zoverar {
 
 namespace {
 
-// The largest 16.16 step for which fraction + step cannot exceed 2^31 - 1,
-// so that the renderer's carry is a plain floor division by 65536.
-constexpr int32_t MAX_CLOSED_FORM_STEP = 0x7FFF0000;
-
 // Sum over j = 0 .. n-1 of floor((a j + b) / m), modulo 2^64, for
 // 0 <= a, b < m <= 2^16 and n < 2^32. Each round swaps the roles of a and m,
 // as in Euclid's algorithm; every quotient and remainder is taken from exact
@@ -49,12 +45,6 @@ struct progression {
     uint32_t sum;
 };
 
-// Whether the closed form reproduces the per-frame carry: the fraction is in
-// range and adding the step to it never leaves the signed 32-bit range.
-bool closed_form_holds(int32_t frac, int32_t step) {
-    return frac >= 0 && frac <= 0xFFFF && step <= MAX_CLOSED_FORM_STEP;
-}
-
 // value_j = floor((value * 65536 + frac + j * step) / 65536), the whole part
 // after j steps. With step = 65536 q + r (0 <= r < 65536) that is
 // value + q j + floor((r j + frac) / 65536).
@@ -76,20 +66,16 @@ progression progress(int32_t value, int32_t frac, int32_t step, uint32_t k) {
 void step_frame(bin_voice* v) {
     v->phase_l += static_cast<uint32_t>(v->carrier) + static_cast<uint32_t>(v->beat);
     v->phase_r += static_cast<uint32_t>(v->carrier) - static_cast<uint32_t>(v->beat);
-    v->carrier_frac = add_wrap(v->carrier_frac, v->carrier_inc);
-    v->carrier = add_wrap(v->carrier, shr_arith(v->carrier_frac, 16));
-    v->carrier_frac &= 0xFFFF;
-    v->beat_frac = add_wrap(v->beat_frac, v->beat_inc);
-    v->beat = add_wrap(v->beat, shr_arith(v->beat_frac, 16));
-    v->beat_frac &= 0xFFFF;
+    step_frequency(&v->carrier, &v->carrier_frac, v->carrier_inc);
+    step_frequency(&v->beat, &v->beat_frac, v->beat_inc);
     v->amp += static_cast<uint32_t>(v->amp_inc);
 }
 
 }  // namespace
 
 void bin_seek(bin_voice* v, uint32_t frames) {
-    while (frames > 0 && !(closed_form_holds(v->carrier_frac, v->carrier_inc) &&
-                           closed_form_holds(v->beat_frac, v->beat_inc))) {
+    // The closed form needs the frequencies to step as 48-bit numbers.
+    while (frames > 0 && !steps_linearly(*v)) {
         step_frame(v);
         --frames;
     }
