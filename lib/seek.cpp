@@ -6,6 +6,7 @@
 #include <array>
 
 #include "channel_walk.h"
+#include "dither.h"
 #include "fixed.h"
 #include "render.h"
 
@@ -106,9 +107,9 @@ void seek_voice(voice* v, uint32_t frames) {
 }
 
 uint16_t dither_jump(uint16_t d, uint32_t steps) {
-    // The one step as d -> a d + c, read off the recurrence itself.
-    uint32_t c = dither_next(0);
-    uint32_t a = static_cast<uint16_t>(dither_next(1) - c);
+    // The one step as d -> a d + c.
+    constexpr dither_leap step = dither_leap_of(1);
+    uint32_t a = step.factor, c = step.offset;
     // The steps taken so far, composed into d -> mul d + add.
     uint32_t mul = 1, add = 0;
     for (; steps != 0; steps >>= 1) {
