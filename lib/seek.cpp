@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 
-#include "channel_walk.h"
 #include "dither.h"
 #include "fixed.h"
 #include "render.h"
@@ -134,9 +133,7 @@ void tono_skip(tono_ctx* ctx, int32_t count) {
     for (channel* ch = ctx->channels; ch != nullptr; ch = ch->next) {
         if (ch->cur == nullptr) continue;
         channel_cursor cursor{ch};
-        walk_channel(cursor, start, end, [](voice* v, int32_t, int32_t frames) {
-            seek_voice(v, static_cast<uint32_t>(frames));
-        });
+        seek_walk(cursor, start, end);
     }
     ctx->now.store(end, std::memory_order_relaxed);
     set_dither_state(dither_jump(dither_state(), static_cast<uint32_t>(count)));
