@@ -32,11 +32,8 @@ void BM_Load(benchmark::State& state, Shape shape) {
     state.SetComplexityN(events);
 }
 
-BENCHMARK_CAPTURE(BM_Load, InTimeOrder, Shape::inTimeOrder)
-    ->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Load, DistinctChannels, Shape::distinctChannels)
-    ->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Load, OutOfOrderPairs, Shape::outOfOrderPairs)
-    ->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, InTimeOrder, Shape::inTimeOrder)->Apply(load_shapes::linearFromThousandToMillion);
+BENCHMARK_CAPTURE(BM_Load, DistinctChannels, Shape::distinctChannels)->Apply(load_shapes::linearFromThousandToMillion);
+BENCHMARK_CAPTURE(BM_Load, OutOfOrderPairs, Shape::outOfOrderPairs)->Apply(load_shapes::linearFromThousandToMillion);
 
 }  // namespace

@@ -79,11 +79,8 @@ void BM_LoadFile(benchmark::State& state, Shape shape) {
     state.SetComplexityN(lines);
 }
 
-BENCHMARK_CAPTURE(BM_LoadFile, InTimeOrder, Shape::inTimeOrder)
-    ->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadFile, DistinctChannels, Shape::distinctChannels)
-    ->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadFile, OutOfOrderPairs, Shape::outOfOrderPairs)
-    ->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadFile, InTimeOrder, Shape::inTimeOrder)->Apply(load_shapes::linearFromThousandToMillion);
+BENCHMARK_CAPTURE(BM_LoadFile, DistinctChannels, Shape::distinctChannels)->Apply(load_shapes::linearFromThousandToMillion);
+BENCHMARK_CAPTURE(BM_LoadFile, OutOfOrderPairs, Shape::outOfOrderPairs)->Apply(load_shapes::linearFromThousandToMillion);
 
 }  // namespace

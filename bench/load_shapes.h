@@ -2,6 +2,8 @@
 // by the benchmarks that hand events to tono_set and those that load files.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 
 namespace load_shapes {
@@ -32,6 +34,11 @@ inline Event eventOf(Shape shape, int32_t i) {
             return {1, (i & 1) == 0 ? i + 2 : i, (i >> 1) & 1, "200+10/50"};
     }
     return {};
+}
+
+// The sizes every shape is loaded at, with the linear fit each must show.
+inline void linearFromThousandToMillion(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace load_shapes

@@ -17,10 +17,6 @@ namespace {
 
 bin_voice* as_bin(voice* v) { return static_cast<bin_voice*>(v); }
 
-// Caps the 16.16 frequency steps so that a step plus a fraction of at most
-// 65535 never exceeds 2147483647.
-constexpr int32_t MAX_FREQ_STEP = 0x7FFF0000;
-
 // One side's sample: the table read at `phase` with 9-bit linear
 // interpolation, scaled by the 12-bit amplitude factor. Every product stays
 // within 32 bits (the table's self-check guarantees it).
@@ -31,14 +27,6 @@ int32_t table_sample(uint32_t phase, int32_t factor) {
     const int32_t base = factor * sin_table[index];
     const int32_t next = factor * sin_table[index + 1];
     return base + shr_arith((next - base) * fraction, ST_INTERP_BITS);
-}
-
-// Steps of a 32.16 increment: adds the 16.16 step to the fraction and
-// carries the whole part (floor division, so a negative sum borrows).
-void step_frequency(int32_t* value, int32_t* frac, int32_t inc) {
-    *frac = add_wrap(*frac, inc);
-    *value = add_wrap(*value, shr_arith(*frac, 16));
-    *frac &= 0xFFFF;
 }
 
 // The per-frame step of a frequency moving by `delta` over `frames`.

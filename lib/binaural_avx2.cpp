@@ -26,18 +26,6 @@ namespace zoverar {
 namespace {
 
 constexpr int LANES = 8;
-// The largest step for which a fraction of at most 65535 plus the step stays
-// within 32 bits; also the cap of a slide's frequency steps, so that only
-// states no slide makes go frame by frame.
-constexpr int32_t MAX_LINEAR_STEP = 0x7FFF0000;
-
-bool fraction_in_range(int32_t frac) { return frac >= 0 && frac <= 0xFFFF; }
-
-// Whether the voice's accumulators step as 48-bit numbers from here on.
-bool steps_linearly(const bin_voice& v) {
-    return fraction_in_range(v.carrier_frac) && fraction_in_range(v.beat_frac) &&
-           v.carrier_inc <= MAX_LINEAR_STEP && v.beat_inc <= MAX_LINEAR_STEP;
-}
 
 // A 32.16 accumulator as eight lanes: whole parts and fractions (0..65535).
 struct accumulator {

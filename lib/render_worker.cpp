@@ -1,7 +1,6 @@
 // Render workers: a context's frames rendered from any start, on any thread,
 // from private images of the channels' current voices. The context's records
 // are only read, so several workers may render one context at once.
-#include <algorithm>
 #include <cstddef>
 #include <new>
 
@@ -108,10 +107,7 @@ int tono_worker_seek(tono_worker* w, int32_t time) {
     if (target < 0) return -1;
     if (target < sub_wrap(w->now, w->origin)) rewind_worker(w);
     const int32_t start = w->now;
-    for (std::size_t i = 0; i < w->channel_count; ++i)
-        walk_channel(w->channels[i], start, time, [](voice* v, int32_t, int32_t frames) {
-            seek_voice(v, static_cast<uint32_t>(frames));
-        });
+    for (std::size_t i = 0; i < w->channel_count; ++i) seek_walk(w->channels[i], start, time);
     w->dither = dither_jump(w->dither, static_cast<uint32_t>(sub_wrap(time, start)));
     w->now = time;
     return 0;

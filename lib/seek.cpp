@@ -5,17 +5,13 @@
 #include <algorithm>
 #include <array>
 
-#include "channel_walk.h"
+#include "dither.h"
 #include "fixed.h"
 #include "render.h"
 
 namespace zoverar {
 
 namespace {
-
-// The largest 16.16 step for which fraction + step cannot exceed 2^31 - 1,
-// so that the renderer's carry is a plain floor division by 65536.
-constexpr int32_t MAX_CLOSED_FORM_STEP = 0x7FFF0000;
 
 // Sum over j = 0 .. n-1 of floor((a j + b) / m), modulo 2^64, for
 // 0 <= a, b < m <= 2^16 and n < 2^32. Each round swaps the roles of a and m,
@@ -49,12 +45,6 @@ struct progression {
     uint32_t sum;
 };
 
-// Whether the closed form reproduces the per-frame carry: the fraction is in
-// range and adding the step to it never leaves the signed 32-bit range.
-bool closed_form_holds(int32_t frac, int32_t step) {
-    return frac >= 0 && frac <= 0xFFFF && step <= MAX_CLOSED_FORM_STEP;
-}
-
 // value_j = floor((value * 65536 + frac + j * step) / 65536), the whole part
 // after j steps. With step = 65536 q + r (0 <= r < 65536) that is
 // value + q j + floor((r j + frac) / 65536).
@@ -76,20 +66,16 @@ progression progress(int32_t value, int32_t frac, int32_t step, uint32_t k) {
 void step_frame(bin_voice* v) {
     v->phase_l += static_cast<uint32_t>(v->carrier) + static_cast<uint32_t>(v->beat);
     v->phase_r += static_cast<uint32_t>(v->carrier) - static_cast<uint32_t>(v->beat);
-    v->carrier_frac = add_wrap(v->carrier_frac, v->carrier_inc);
-    v->carrier = add_wrap(v->carrier, shr_arith(v->carrier_frac, 16));
-    v->carrier_frac &= 0xFFFF;
-    v->beat_frac = add_wrap(v->beat_frac, v->beat_inc);
-    v->beat = add_wrap(v->beat, shr_arith(v->beat_frac, 16));
-    v->beat_frac &= 0xFFFF;
+    step_frequency(&v->carrier, &v->carrier_frac, v->carrier_inc);
+    step_frequency(&v->beat, &v->beat_frac, v->beat_inc);
     v->amp += static_cast<uint32_t>(v->amp_inc);
 }
 
 }  // namespace
 
 void bin_seek(bin_voice* v, uint32_t frames) {
-    while (frames > 0 && !(closed_form_holds(v->carrier_frac, v->carrier_inc) &&
-                           closed_form_holds(v->beat_frac, v->beat_inc))) {
+    // The closed form needs the frequencies to step as 48-bit numbers.
+    while (frames > 0 && !steps_linearly(*v)) {
         step_frame(v);
         --frames;
     }
@@ -120,9 +106,9 @@ void seek_voice(voice* v, uint32_t frames) {
 }
 
 uint16_t dither_jump(uint16_t d, uint32_t steps) {
-    // The one step as d -> a d + c, read off the recurrence itself.
-    uint32_t c = dither_next(0);
-    uint32_t a = static_cast<uint16_t>(dither_next(1) - c);
+    // The one step as d -> a d + c.
+    constexpr dither_leap step = dither_leap_of(1);
+    uint32_t a = step.factor, c = step.offset;
     // The steps taken so far, composed into d -> mul d + add.
     uint32_t mul = 1, add = 0;
     for (; steps != 0; steps >>= 1) {
@@ -147,9 +133,7 @@ void tono_skip(tono_ctx* ctx, int32_t count) {
     for (channel* ch = ctx->channels; ch != nullptr; ch = ch->next) {
         if (ch->cur == nullptr) continue;
         channel_cursor cursor{ch};
-        walk_channel(cursor, start, end, [](voice* v, int32_t, int32_t frames) {
-            seek_voice(v, static_cast<uint32_t>(frames));
-        });
+        seek_walk(cursor, start, end);
     }
     ctx->now.store(end, std::memory_order_relaxed);
     set_dither_state(dither_jump(dither_state(), static_cast<uint32_t>(count)));

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "binaural.h"
+#include "channel_walk.h"
 #include "engine.h"
 
 namespace zoverar {
@@ -21,6 +22,16 @@ void bin_seek(bin_voice* v, uint32_t frames);
 // Moves any voice on by `frames` frames as its `gen` would: the closed form
 // for the binaural type, otherwise by rendering into scratch space.
 void seek_voice(voice* v, uint32_t frames);
+
+// Moves a channel's voices from `start` to `end` without rendering: the
+// voices switch as render_walk switches them, and each is sought over its
+// stretch.
+template <class Cursor>
+void seek_walk(Cursor& cursor, int32_t start, int32_t end) {
+    walk_channel(cursor, start, end, [](voice* v, int32_t, int32_t frames) {
+        seek_voice(v, static_cast<uint32_t>(frames));
+    });
+}
 
 // The dither state after `steps` more output frames: the affine step
 // d -> 26125 d + 62303 (mod 2^16) raised to the power `steps` by repeated

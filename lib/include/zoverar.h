@@ -7,30 +7,34 @@
  * tono_gen() block by block, then tono_term().
  *
  * TIME. Times are signed 32-bit frame counts on the context's clock, which
- * starts at 0 and advances only by rendering (tono_gen(), tono_gen32()).
- * Two times are compared by the sign of their 32-bit difference, so the
- * clock may pass INT32_MAX and wrap around; times compared must lie within
- * 2^31 frames of each other.
+ * starts at 0 and advances only by rendering (tono_gen(), tono_gen32()) and
+ * by skipping frames rendered elsewhere (tono_skip()). Two times are
+ * compared by the sign of their 32-bit difference, so the clock may pass
+ * INT32_MAX and wrap around; times compared must lie within 2^31 frames of
+ * each other.
  *
  * MEMORY. Texts the library returns (tono_set()'s messages) are allocated
  * with malloc() and belong to the caller, who releases them with free().
- * Views (tono_view()) are released with tono_view_free(). Everything else
- * a context holds is released by tono_term().
+ * Views (tono_view()) are released with tono_view_free(), render workers
+ * (tono_worker_new()) with tono_worker_free(). Everything else a context
+ * holds is released by tono_term().
  *
  * FATAL CONDITIONS. The library never returns NULL for lack of memory: any
- * call that allocates (tono_init(), tono_set(), tono_view()) ends the
- * process when memory runs out, printing "Out of memory" and a newline on
- * stderr and exiting with status 1. tono_init() ends the process the same
- * way for an unusable rate. Nothing else is fatal.
+ * call that allocates (tono_init(), tono_set(), tono_view(),
+ * tono_worker_new()) ends the process when memory runs out, printing
+ * "Out of memory" and a newline on stderr and exiting with status 1.
+ * tono_init() ends the process the same way for an unusable rate. Nothing
+ * else is fatal.
  *
  * THREADS. Nothing is locked. A context is used by one thread at a time,
  * with one exception: tono_now() may be called from any thread while
  * another renders the context. Scheduling, dumping, viewing and destroying
  * a context must not overlap with its rendering. The dither of tono_gen()
- * is one state for the whole process, so calls of tono_gen() must never
- * overlap in time, on any context. The first tono_init() of a process
- * builds a shared table: make the first context before other threads make
- * theirs.
+ * is one state for the whole process, so calls of tono_gen() and
+ * tono_skip() must never overlap in time, on any context. Render workers
+ * have rules of their own, given with them below. The first tono_init() of
+ * a process builds a shared table: make the first context before other
+ * threads make theirs.
  *
  * SPEC TEXTS, as tono_set() reads them:
  *
@@ -268,16 +272,6 @@ void tono_view_free(tono_schedule_view *view);
  */
 double tono_view_peak(const tono_schedule_view *view, int32_t *time);
 
-#ifdef __cplusplus
-}
-#endif
-
-#if defined(__GNUC__) && !defined(_WIN32)
-#pragma GCC visibility pop
-#endif
-
-#endif /* ZOVERAR_H */
-
 /* ======================================================================
  * Rendering in pieces: render workers and skipping ahead
  *
@@ -294,16 +288,6 @@ double tono_view_peak(const tono_schedule_view *view, int32_t *time);
  * tono_now() stays safe. Different workers may be used on different threads
  * at the same time; one worker is used by one thread at a time.
  * ====================================================================== */
-#ifndef ZOVERAR_WORKER_H
-#define ZOVERAR_WORKER_H
-
-#if defined(__GNUC__) && !defined(_WIN32)
-#pragma GCC visibility push(default)
-#endif
-
-#ifdef __cplusplus
-extern "C" {
-#endif
 
 /* A render worker. Opaque to callers. */
 typedef struct tono_worker tono_worker;
@@ -362,4 +346,4 @@ void tono_skip(tono_ctx *ctx, int32_t count);
 #pragma GCC visibility pop
 #endif
 
-#endif /* ZOVERAR_WORKER_H */
+#endif /* ZOVERAR_H */
