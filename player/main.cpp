@@ -2,7 +2,6 @@
 // writes it to a WAV file.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "arguments.h"
 #include "live_playback.h"
@@ -28,7 +27,7 @@ int main(int argc, char** argv) {
 
     // The echo, the comments, the dump and the listing go to standard
     // output, unless the WAV stream goes there: it must stay clean.
-    const bool wavOnStdout = args.writeFile && std::strcmp(args.outputName, standardStream) == 0;
+    const bool wavOnStdout = args.writeFile && isStandardStream(args.outputName);
     std::FILE* record = wavOnStdout ? stderr : stdout;
 
     const int32_t latest = loadEvents(ctx, args.fileName, record);
