@@ -2,6 +2,8 @@
 // [--plot FILE] <input-file>, besides -h/--help and --version.
 #pragma once
 
+#include <cstring>
+
 namespace player {
 
 struct Arguments {
@@ -17,9 +19,9 @@ struct Arguments {
     const char* fileName = nullptr;
 };
 
-// The name that stands for standard input as the event file and for
-// standard output as the WAV file.
-inline constexpr const char* standardStream = "-";
+// Whether `name` is "-", which stands for standard input as the event file
+// and for standard output as the WAV file.
+inline bool isStandardStream(const char* name) { return std::strcmp(name, "-") == 0; }
 
 // Examines the arguments from left to right. Every option of the table in
 // arguments.cpp ("-W", "-D", "-o FILE", "--list", "--plot FILE", ...) is

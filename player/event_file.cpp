@@ -1,21 +1,16 @@
 // Reading an event file line by line.
 #include "event_file.h"
 
-#include <cstring>
 #include <iostream>
+
+#include "arguments.h"
 
 namespace player {
 
-namespace {
-
-bool isStandardInput(const char* name) { return std::strcmp(name, "-") == 0; }
-
-}  // namespace
-
 // Binary mode, so that no platform translates line ends behind our back:
 // carriage returns are handled in readLine, the same everywhere.
-EventFile::EventFile(const char* name) : in_(isStandardInput(name) ? std::cin : file_) {
-    if (isStandardInput(name)) {
+EventFile::EventFile(const char* name) : in_(isStandardStream(name) ? std::cin : file_) {
+    if (isStandardStream(name)) {
         // The player reads standard input only through the C++ stream, so
         // it need not be kept in step with C's stdio, which is much slower.
         std::ios::sync_with_stdio(false);

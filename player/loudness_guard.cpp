@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "timing.h"
 
@@ -26,18 +27,14 @@ void printFileTime(std::FILE* to, int32_t frames) {
 
 }  // namespace
 
-void warnIfTooLoud(tono_ctx* ctx) {
-    tono_schedule_view* view = tono_view(ctx);
-    int32_t time = 0;
-    const double peak = tono_view_peak(view, &time);
-    tono_view_free(view);
-    if (peak <= 1.0) return;
+void warnIfTooLoud(const SessionPeak& peak) {
+    if (peak.level <= 1.0) return;
 
     // Whole percent, unless that would read as a harmless 100 %.
-    const double percent = peak * 100.0;
+    const double percent = peak.level * 100.0;
     const int decimals = std::round(percent) > 100.0 ? 0 : 2;
     std::fprintf(stderr, "Warning: channels add up to %.*f %% of full scale at ", decimals, percent);
-    printFileTime(stderr, time);
+    printFileTime(stderr, peak.time);
     std::fprintf(stderr, "; louder than 100 %% wraps around into noise\n");
 }
 

@@ -1,17 +1,15 @@
 // The loudness guard: a warning before a session that will wrap around.
 #pragma once
 
-#include <cstdio>
-
-#include "zoverar.h"
+#include "session_view.h"
 
 namespace player {
 
-// Works out the largest sum of all channels' amplitudes that the loaded
+// `peak` is the largest sum of all channels' amplitudes that the loaded
 // schedule reaches. Above 100 % of full scale the mix wraps around into loud
 // noise, which is what the engine renders and what callers rely on; the
 // player only warns: one line on standard error, starting "Warning: ", with
 // the sum and the first time of the session file at which it is reached.
-void warnIfTooLoud(tono_ctx* ctx);
+void warnIfTooLoud(const SessionPeak& peak);
 
 }  // namespace player

@@ -2,7 +2,6 @@
 // writes it to a WAV file.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "arguments.h"
 #include "live_playback.h"
@@ -10,6 +9,7 @@
 #include "loudness_guard.h"
 #include "player_error.h"
 #include "session_plot.h"
+#include "session_view.h"
 #include "show_session.h"
 #include "stop_signal.h"
 #include "timing.h"
@@ -27,22 +27,30 @@ int main(int argc, char** argv) {
 
     // The echo, the comments, the dump and the listing go to standard
     // output, unless the WAV stream goes there: it must stay clean.
-    const bool wavOnStdout = args.writeFile && std::strcmp(args.outputName, standardStream) == 0;
+    const bool wavOnStdout = args.writeFile && isStandardStream(args.outputName);
     std::FILE* record = wavOnStdout ? stderr : stdout;
 
     const int32_t latest = loadEvents(ctx, args.fileName, record);
     if (args.dump) tono_debug_dump(ctx, record);
+    // loadEvents keeps every time far enough from the top of the range.
+    const int32_t endTime = latest + endMargin;
+
     // Showing the session: without -W that is all the run does.
     const bool shows = args.list || args.plotFile != nullptr;
-    if (shows) showSession(ctx, args, latest + endMargin, record);
+    // One snapshot of the schedule serves the listing, the plot and the
+    // loudness guard; it is let go before the output starts.
+    SessionPeak peak;
+    {
+        const SessionView view = takeView(ctx);
+        peak = peakOf(*view);
+        if (shows) showSession(*view, peak, args, endTime, record);
+    }
     // The echo and the dump are the run's record: a run whose record was lost
     // must not end as if it had succeeded. Checked before the output starts.
     if (std::fflush(record) != 0 || std::ferror(record)) error("Write error on standard output");
     // Last before the output, so that it is not lost above a long dump.
-    warnIfTooLoud(ctx);
+    warnIfTooLoud(peak);
 
-    // loadEvents keeps every time far enough from the top of the range.
-    const int32_t endTime = latest + endMargin;
     catchStopSignals();
     if (args.writeFile)
         writeWavFile(ctx, endTime, args.outputName, args.threads);

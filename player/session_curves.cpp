@@ -3,15 +3,11 @@
 
 #include <algorithm>
 
+#include "timing.h"
+
 namespace player {
 
 namespace {
-
-// Frames after the view's clock, on the wrapping clock: the sign of the
-// 32-bit difference decides, as it does for the engine.
-int64_t framesAfter(int32_t time, int32_t now) {
-    return static_cast<int32_t>(static_cast<uint32_t>(time) - static_cast<uint32_t>(now));
-}
 
 // Whether a voice is heard: a silence is not, except the silent start of a
 // fade-in, which rises at the frequencies of the voice it slides into.
@@ -31,7 +27,7 @@ std::vector<Stretch> stretchesOf(const tono_channel_view& channel, const tono_sc
     std::vector<int64_t> takeOver(static_cast<size_t>(channel.count));
     int64_t previous = 0;
     for (int32_t i = 0; i < channel.count; ++i) {
-        previous = std::clamp(framesAfter(channel.voices[i].time, view.now), previous, endFrames);
+        previous = std::clamp(int64_t{framesFrom(view.now, channel.voices[i].time)}, previous, endFrames);
         takeOver[static_cast<size_t>(i)] = previous;
     }
     const auto seconds = [&](int64_t frames) { return (static_cast<double>(view.now) + frames) / view.rate; };
@@ -137,7 +133,7 @@ Curve sumCurve(const std::vector<std::vector<Stretch>>& channels, double start, 
 }  // namespace
 
 SessionCurves sessionCurves(const tono_schedule_view& view, int32_t endFrames) {
-    const int64_t end = std::max<int64_t>(framesAfter(endFrames, view.now), 0);
+    const int64_t end = std::max<int64_t>(framesFrom(view.now, endFrames), 0);
     SessionCurves curves;
     curves.startSeconds = view.now / view.rate;
     curves.endSeconds = (static_cast<double>(view.now) + end) / view.rate;

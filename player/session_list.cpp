@@ -29,7 +29,7 @@ void listVoice(const tono_voice_view& voice, double rate, std::FILE* out) {
 
 }  // namespace
 
-void listSession(const tono_schedule_view& view, int32_t endFrames, std::FILE* out) {
+void listSession(const tono_schedule_view& view, const SessionPeak& peak, int32_t endFrames, std::FILE* out) {
     if (view.count > 0)
         std::fprintf(out, "%12s %9s %12s %12s %12s %12s %11s\n", "start", "file ms", "carrier Hz", "beat Hz",
                      "left Hz", "right Hz", "amplitude %");
@@ -40,11 +40,9 @@ void listSession(const tono_schedule_view& view, int32_t endFrames, std::FILE* o
     }
     std::fprintf(out, "Length: %s (%s ms)\n", clockText(endFrames, view.rate).c_str(),
                  fileMillisecondsText(endFrames).c_str());
-    int32_t peakTime = 0;
-    const double peak = tono_view_peak(&view, &peakTime);
-    if (peak > 0)
-        std::fprintf(out, "Peak: %.1f %% at %s (%s ms)\n", peak * 100, clockText(peakTime, view.rate).c_str(),
-                     fileMillisecondsText(peakTime).c_str());
+    if (peak.level > 0)
+        std::fprintf(out, "Peak: %.1f %% at %s (%s ms)\n", peak.level * 100, clockText(peak.time, view.rate).c_str(),
+                     fileMillisecondsText(peak.time).c_str());
     else
         std::fprintf(out, "Peak: 0.0 %%\n");
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "session_view.h"
 #include "zoverar.h"
 
 namespace player {
@@ -12,7 +13,7 @@ namespace player {
 // voice: its start on the real clock and in file milliseconds, then carrier,
 // beat, left and right tone in Hz and amplitude in %, or "silence"; "slides"
 // ends the line of a voice that moves linearly into the next. Then the
-// session's length, `endFrames`, and the loudest sum of all channels.
-void listSession(const tono_schedule_view& view, int32_t endFrames, std::FILE* out);
+// session's length, `endFrames`, and the loudest sum of all channels, `peak`.
+void listSession(const tono_schedule_view& view, const SessionPeak& peak, int32_t endFrames, std::FILE* out);
 
 }  // namespace player

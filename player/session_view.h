@@ -1,7 +1,8 @@
 // A snapshot of the loaded schedule, taken through the library's read-only
-// view, for the listing and the plot.
+// view, for the listing, the plot and the loudness guard.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "zoverar.h"
@@ -16,5 +17,18 @@ struct ViewRelease {
 using SessionView = std::unique_ptr<tono_schedule_view, ViewRelease>;
 
 inline SessionView takeView(tono_ctx* ctx) { return SessionView(tono_view(ctx)); }
+
+// The loudest sum of all channels' amplitudes that a schedule reaches, as a
+// fraction of full scale, and the first frame at which it is reached.
+struct SessionPeak {
+    double level = 0;
+    int32_t time = 0;
+};
+
+inline SessionPeak peakOf(const tono_schedule_view& view) {
+    SessionPeak peak;
+    peak.level = tono_view_peak(&view, &peak.time);
+    return peak;
+}
 
 }  // namespace player

@@ -5,14 +5,13 @@
 
 #include "session_list.h"
 #include "session_plot.h"
-#include "session_view.h"
 
 namespace player {
 
-void showSession(tono_ctx* ctx, const Arguments& args, int32_t endFrames, std::FILE* listing) {
-    const SessionView view = takeView(ctx);
-    if (args.list) listSession(*view, endFrames, listing);
-    if (args.plotFile != nullptr) plotSession(*view, endFrames, args.fileName, args.plotFile);
+void showSession(const tono_schedule_view& view, const SessionPeak& peak, const Arguments& args, int32_t endFrames,
+                 std::FILE* listing) {
+    if (args.list) listSession(view, peak, endFrames, listing);
+    if (args.plotFile != nullptr) plotSession(view, endFrames, args.fileName, args.plotFile);
 }
 
 }  // namespace player

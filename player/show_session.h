@@ -6,14 +6,16 @@
 #include <cstdio>
 
 #include "arguments.h"
+#include "session_view.h"
 #include "zoverar.h"
 
 namespace player {
 
-// Takes one view of the schedule and, as the arguments ask, lists it on
-// `listing` (standard output, unless the WAV stream goes there) and draws it
-// into the plot file. `endFrames` is the session's end. Every failure is
-// fatal.
-void showSession(tono_ctx* ctx, const Arguments& args, int32_t endFrames, std::FILE* listing = stdout);
+// Lists the schedule's `view`, whose loudest moment is `peak`, on `listing`
+// (standard output, unless the WAV stream goes there) and draws it into the
+// plot file, as the arguments ask. `endFrames` is the session's end. Every
+// failure is fatal.
+void showSession(const tono_schedule_view& view, const SessionPeak& peak, const Arguments& args, int32_t endFrames,
+                 std::FILE* listing = stdout);
 
 }  // namespace player

@@ -119,11 +119,11 @@ void endFileAtWhatWasWritten() {
 
 // The file as messages name it.
 std::string displayName(const char* name) {
-    return std::strcmp(name, standardStream) == 0 ? "standard output" : name;
+    return isStandardStream(name) ? "standard output" : name;
 }
 
 void openOutput(const char* name) {
-    if (std::strcmp(name, standardStream) == 0) {
+    if (isStandardStream(name)) {
 #ifdef _WIN32
         _setmode(_fileno(stdout), _O_BINARY);
 #endif

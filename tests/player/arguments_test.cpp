@@ -14,12 +14,6 @@ constexpr const char* events = "events.txt";
 constexpr const char* oneEvent = "1 0 200+10/50\n";
 constexpr const char* echoOfOneEvent = "   1        0 0 200+10/50\n";
 
-struct ArgCase {
-    const char* name;
-    std::vector<std::string> args;
-    friend void PrintTo(const ArgCase& c, std::ostream* os) { *os << c.name; }
-};
-
 // Every argument list here is refused before the event file is looked at,
 // even though a valid one exists, and nothing is written.
 class UsageError : public testing::TestWithParam<ArgCase> {

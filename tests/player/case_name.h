@@ -1,9 +1,12 @@
-// Names the cases of a parametrized test after their `name` field.
+// Names the cases of a parametrized test after their `name` field, and the
+// case that is nothing but a command line.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace player_test {
 
@@ -12,6 +15,13 @@ struct CaseName {
     std::string operator()(const testing::TestParamInfo<Case>& param) const {
         return param.param.name;
     }
+};
+
+// A case of a table of command lines: the arguments after the player's name.
+struct ArgCase {
+    const char* name;
+    std::vector<std::string> args;
+    friend void PrintTo(const ArgCase& c, std::ostream* os) { *os << c.name; }
 };
 
 }  // namespace player_test

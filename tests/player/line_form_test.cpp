@@ -20,6 +20,8 @@ const std::string eventWithLongTail = "1 0 -" + std::string(2000, ' ') + "2 0 -\
 // before its end, it loses its amplitude.
 const std::string longSpec = "200." + std::string(1500, '0') + "+10/50";
 const std::string longUnexpected = std::string(3000, 'x') + "\n";
+// A long comment without its line end, for the lone carriage return.
+const std::string longCrComment = "#" + std::string(3000, 'c');
 
 INSTANTIATE_TEST_SUITE_P(
     LongLines, EventFile,
@@ -56,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "   1        0 0 -\n# x\n", ""},
                     LinesCase{"UnexpectedLineShownWithLineFeed", "1 0 -\r1 2\r3 4 -\r", "   1        0 0 -\n",
                               "Unexpected line: 1 2\n\n"},
-                    LinesCase{"LongCommentWhole", "#" + std::string(3000, 'c') + "\r1 0 -\r",
-                              "#" + std::string(3000, 'c') + "\n   1        0 0 -\n", ""}),
+                    LinesCase{"LongCommentWhole", longCrComment + "\r1 0 -\r",
+                              longCrComment + "\n   1        0 0 -\n", ""}),
     CaseName{});
 
 // Rewrites every line feed of a file as the line end `style` gives for the

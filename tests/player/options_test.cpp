@@ -25,14 +25,8 @@ namespace fs = std::filesystem;
 constexpr const char* session = "# a fade and a second voice\n1 0 ~200+10/30\n2 150 A4-4/20\n";
 constexpr const char* echo = "# a fade and a second voice\n   1        0 1 200+10/30\n   2      150 0 A4-4/20\n";
 
-struct HelpCase {
-    const char* name;
-    std::vector<std::string> args;
-    friend void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
-};
-
 // Help ends the run at once, even before a session file it would open.
-class Help : public testing::TestWithParam<HelpCase> {
+class Help : public testing::TestWithParam<ArgCase> {
 protected:
     Sandbox box;
 };
@@ -54,9 +48,9 @@ TEST_P(Help, OnStandardOutputWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, Help,
-                         testing::Values(HelpCase{"Short", {"-h"}}, HelpCase{"Long", {"--help"}},
-                                         HelpCase{"AfterSwitches", {"-W", "-D", "--help"}},
-                                         HelpCase{"BeforeAFile", {"-h", "missing.txt"}}),
+                         testing::Values(ArgCase{"Short", {"-h"}}, ArgCase{"Long", {"--help"}},
+                                         ArgCase{"AfterSwitches", {"-W", "-D", "--help"}},
+                                         ArgCase{"BeforeAFile", {"-h", "missing.txt"}}),
                          CaseName{});
 
 TEST(Options, VersionOfPlayerAndLibrary) {
@@ -67,13 +61,7 @@ TEST(Options, VersionOfPlayerAndLibrary) {
     EXPECT_EQ(r.out, std::string("tono-run ") + PROJECT_VERSION + "\nzoverar library " + tono_version() + "\n");
 }
 
-struct UsageCase {
-    const char* name;
-    std::vector<std::string> args;
-    friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class OutputUsage : public testing::TestWithParam<UsageCase> {
+class OutputUsage : public testing::TestWithParam<ArgCase> {
 protected:
     Sandbox box;
 };
@@ -90,12 +78,12 @@ TEST_P(OutputUsage, IsAUsageError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, OutputUsage,
-    testing::Values(UsageCase{"OutputWithoutFileName", {"-W", "s.txt", "-o"}},
-                    UsageCase{"LongOutputWithoutFileName", {"-W", "--output"}},
+    testing::Values(ArgCase{"OutputWithoutFileName", {"-W", "s.txt", "-o"}},
+                    ArgCase{"LongOutputWithoutFileName", {"-W", "--output"}},
                     // The file name after -o is the output, so no session is left.
-                    UsageCase{"OutputTakesTheLastArgument", {"-W", "-o", "s.txt"}},
-                    UsageCase{"OutputWithoutWrite", {"-o", "s.txt.wav", "s.txt"}},
-                    UsageCase{"HelpAfterTheFile", {"s.txt", "--help"}}),
+                    ArgCase{"OutputTakesTheLastArgument", {"-W", "-o", "s.txt"}},
+                    ArgCase{"OutputWithoutWrite", {"-o", "s.txt.wav", "s.txt"}},
+                    ArgCase{"HelpAfterTheFile", {"s.txt", "--help"}}),
     CaseName{});
 
 // What a plain -W run writes: the reference for the other outputs.

@@ -13,12 +13,6 @@ namespace {
 
 constexpr const char* events = "s.txt";
 
-struct ArgCase {
-    const char* name;
-    std::vector<std::string> args;
-    friend void PrintTo(const ArgCase& c, std::ostream* os) { *os << c.name; }
-};
-
 class ShowUsageError : public testing::TestWithParam<ArgCase> {
 protected:
     Sandbox box;

@@ -35,12 +35,6 @@ TEST(ThreadsOption, OutWavIsTheSameOnAnyThreadCount) {
     EXPECT_EQ(outWavWith({}), single) << "the default thread count";
 }
 
-struct ArgCase {
-    const char* name;
-    std::vector<std::string> args;
-    friend void PrintTo(const ArgCase& c, std::ostream* os) { *os << c.name; }
-};
-
 class ThreadsUsage : public testing::TestWithParam<ArgCase> {};
 
 TEST_P(ThreadsUsage, BadCountPrintsUsage) {
