@@ -5,7 +5,8 @@
 # corpus; any finding fails the script. Then the Windows build, tested under wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/deps.sh"
+# The Windows stage's packages too, so that one install brings everything.
+"$root/scripts/deps.sh" windows
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 run() {
