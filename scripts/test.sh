@@ -9,11 +9,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh" windows
 jobs="$(nproc 2>/dev/null || echo 2)"
 
+# The tests of the Windows player, which the Windows stage adds to
+# build/release, run in that stage only.
 run() {
   local dir="$root/build/$1"; shift
   cmake -S "$root" -B "$dir" -DZOVERAR_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE windows
 }
 
 run release -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -51,5 +53,6 @@ fuzz() {
 
 fuzz
 
-# Last, the Windows build: cross-built with mingw-w64 and tested under wine.
-bash "$root/scripts/windows.sh"
+# Last, the Windows build: cross-built with mingw-w64 and tested under wine,
+# by the end-to-end tests of build/release, which are built already.
+bash "$root/scripts/windows.sh" "$root/build/release"

@@ -15,10 +15,18 @@
 #    byte for byte the same as the Linux player's;
 #  - live playback through wine's audio into ALSA's file device, which
 #    receives exactly the frames of out.wav.
+#
+#   scripts/windows.sh [HOST_BUILD]
+#
+# The end-to-end tests are built in HOST_BUILD, a configured build of this
+# machine (scripts/test.sh passes its build/release, whose player and tests
+# are built already), or else in build/windows/host, configured here.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${jobs:-$(nproc 2>/dev/null || echo 2)}"
 work="$root/build/windows"
+host="$work/host" host_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVERAR_WERROR=ON -DZOVERAR_BENCHMARKS=OFF)
+if [ $# -gt 0 ]; then host="$1" host_options=(); fi
 deps="$work/deps"
 prefix="$deps/prefix"
 triplet=x86_64-w64-mingw32
@@ -96,12 +104,11 @@ check_imports() {
 }
 
 # The host's build of the player and of the end-to-end tests, which drive
-# the Windows player through wine.
+# the Windows player through wine. A HOST_BUILD keeps its own settings.
 build_host() {
-  say "building the Linux player and the end-to-end tests"
-  cmake -S "$root" -B "$work/host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVERAR_WERROR=ON -DZOVERAR_BENCHMARKS=OFF \
-    -DZOVERAR_WINDOWS_PLAYER="$work/cross/player/tono-run.exe" >/dev/null
-  cmake --build "$work/host" -j "$jobs" --target tono-run zoverar_windows_tests
+  say "building the Linux player and the end-to-end tests in $host"
+  cmake -S "$root" -B "$host" "${host_options[@]}" -DZOVERAR_WINDOWS_PLAYER="$work/cross/player/tono-run.exe" >/dev/null
+  cmake --build "$host" -j "$jobs" --target tono-run zoverar_windows_tests
 }
 
 # A private wine prefix in the build directory, its server started and
@@ -139,4 +146,4 @@ build_host
 say "running the library's tests under wine"
 ctest --test-dir "$work/cross" --output-on-failure -j "$jobs" --repeat until-pass:2
 say "running the end-to-end tests of tono-run.exe"
-ctest --test-dir "$work/host" --output-on-failure -j "$jobs" --repeat until-pass:2 -L windows
+ctest --test-dir "$host" --output-on-failure -j "$jobs" --repeat until-pass:2 -L windows
