@@ -10,39 +10,21 @@
 # is a link to /dev/null, so the figures are the player's and the engine's,
 # not the disk's.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
-if [[ $# -lt 1 || ! -x "$1" ]]; then
-    echo "usage: $0 <path-to-tono-run> [repeats]" >&2
-    exit 2
-fi
-player=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+player_from " [repeats]" "$@"
 repeats=${2:-3}
-if [[ ! -x /usr/bin/time ]]; then
-    echo "$0: needs /usr/bin/time (GNU time)" >&2
-    exit 2
-fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 ln -s /dev/null out.wav
 
-# A session of <minutes> minutes on <channels> channels: each channel fades
-# in over 10 s, slides its beat between 4 and 14 Hz once a minute, and fades
-# out at the end. The amplitudes add up to 80 %.
-session() {
-    local minutes=$1 channels=$2
-    awk -v minutes="$minutes" -v channels="$channels" 'BEGIN {
-        amp = 80 / channels
-        printf "# %d minutes, %d channels\n", minutes, channels
-        for (c = 1; c <= channels; c++) {
-            carrier = 120 + 25 * c
-            printf "%d 10000 ~%d+10/%g\n", c, carrier, amp
-            for (m = 1; m < minutes; m++)
-                printf "%d %d ~%d+%d/%g\n", c, m * 60000, carrier, (m % 2 ? 4 : 14), amp
-            printf "%d %d ~-\n", c, minutes * 60000
-        }
-    }'
+# The shared session of <minutes> minutes on <channels> channels, under a
+# comment that names them.
+minutes_session() {
+    echo "# $1 minutes, $2 channels"
+    session $(( $1 * 60000 )) "$2"
 }
 
 # Frames that tono-run -W writes for a session ending at <minutes> minutes.
@@ -68,7 +50,7 @@ echo "tono-run: $player"
 echo
 echo "Rendering to out.wav (30-minute session, best of $repeats runs):"
 for channels in 1 8; do
-    session 30 "$channels" > "speed-$channels.txt"
+    minutes_session 30 "$channels" > "speed-$channels.txt"
     frames=$(frames_of 30)
     rate=$(best_rate "speed-$channels.txt" "$frames")
     awk -v c="$channels" -v f="$frames" -v r="$rate" 'BEGIN {
@@ -80,11 +62,9 @@ echo
 echo "Peak memory (max RSS), one channel:"
 declare -A rss
 for minutes in 10 180; do
-    session "$minutes" 1 > "memory-$minutes.txt"
+    minutes_session "$minutes" 1 > "memory-$minutes.txt"
     read -r secs kb < <(measure "memory-$minutes.txt")
     rss[$minutes]=$kb
     printf "  %3d minutes (%d frames): %d kB\n" "$minutes" "$(frames_of "$minutes")" "$kb"
 done
-awk -v a="${rss[10]}" -v b="${rss[180]}" 'BEGIN {
-    d = (b - a) / a * 100
-    printf "  difference: %+.1f %%%s\n", d, (d > 5 || d < -5 ? "  <-- grows with length" : "") }'
+memory_growth "${rss[10]}" "${rss[180]}"

@@ -12,40 +12,16 @@
 # writing a fresh file. `threads` is passed as --threads when given. Needs
 # /usr/bin/time (GNU time) and /dev/shm.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
-if [[ $# -lt 1 || ! -x "$1" ]]; then
-    echo "usage: $0 <path-to-tono-run> [repeats] [threads]" >&2
-    exit 2
-fi
-player=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+player_from " [repeats] [threads]" "$@"
 repeats=${2:-3}
 threads=()
 [[ $# -ge 3 ]] && threads=(--threads "$3")
-if [[ ! -x /usr/bin/time ]]; then
-    echo "$0: needs /usr/bin/time (GNU time)" >&2
-    exit 2
-fi
 
 work=$(mktemp -d -p /dev/shm)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-
-# A session whose latest event is at <ms> milliseconds on <channels>
-# channels: each channel fades in over 10 s, slides its beat between 4 and
-# 14 Hz once a minute, and fades out at the end. The amplitudes add up to 80 %.
-session() {
-    local ms=$1 channels=$2
-    awk -v ms="$ms" -v channels="$channels" 'BEGIN {
-        amp = 80 / channels
-        for (c = 1; c <= channels; c++) {
-            carrier = 120 + 25 * c
-            printf "%d 10000 ~%d+10/%g\n", c, carrier, amp
-            for (t = 60000; t < ms; t += 60000)
-                printf "%d %d ~%d+%d/%g\n", c, t, carrier, ((t / 60000) % 2 ? 4 : 14), amp
-            printf "%d %d ~-\n", c, ms
-        }
-    }'
-}
 
 # Latest event times for an hour (158,048,000 frames = 44 x 3591800 + 8800),
 # 10 minutes and 3 hours of frames.
@@ -94,6 +70,4 @@ for minutes in 10 180; do
     printf "  %3d minutes (%d frames): %d kB\n" "$minutes" "$(frames_of $ms)" "${rss[$minutes]}"
 done
 rm -f out.wav
-awk -v a="${rss[10]}" -v b="${rss[180]}" 'BEGIN {
-    d = (b - a) / a * 100
-    printf "  difference: %+.1f %%%s\n", d, (d > 5 || d < -5 ? "  <-- grows with length" : "") }'
+memory_growth "${rss[10]}" "${rss[180]}"

@@ -1,5 +1,6 @@
 # What the installed libraries need: only their tono_ operations visible, a
-# versioned shared object, and pkg-config files whose lines link from C.
+# versioned shared object, one way of installing them into the package, and
+# pkg-config files whose lines link from C.
 include(GNUInstallDirs)
 
 # Every exported operation begins with tono_; everything else stays inside
@@ -19,6 +20,20 @@ function(zoverar_export_tono_only target)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
   endif()
   set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+endfunction()
+
+# Where the package's CMake files go.
+set(ZOVERAR_CMAKE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zoverar)
+
+# Installs a library of the package with its public header, and its
+# exported target, zoverar::<target>, as <target>Targets.cmake.
+function(zoverar_install_library target)
+  install(TARGETS ${target} EXPORT ${target}Targets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(EXPORT ${target}Targets NAMESPACE zoverar:: DESTINATION ${ZOVERAR_CMAKE_INSTALL_DIR})
 endfunction()
 
 # The libraries a C program linking the static library needs besides it:

@@ -5,14 +5,17 @@
 # corpus; any finding fails the script. Then the Windows build, tested under wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/deps.sh"
+# The Windows stage's packages too, so that one install brings everything.
+"$root/scripts/deps.sh" windows
 jobs="$(nproc 2>/dev/null || echo 2)"
 
+# The tests of the Windows player, which the Windows stage adds to
+# build/release, run in that stage only.
 run() {
   local dir="$root/build/$1"; shift
   cmake -S "$root" -B "$dir" -DZOVERAR_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE windows
 }
 
 run release -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -50,5 +53,6 @@ fuzz() {
 
 fuzz
 
-# Last, the Windows build: cross-built with mingw-w64 and tested under wine.
-bash "$root/scripts/windows.sh"
+# Last, the Windows build: cross-built with mingw-w64 and tested under wine,
+# by the end-to-end tests of build/release, which are built already.
+bash "$root/scripts/windows.sh" "$root/build/release"

@@ -15,10 +15,18 @@
 #    byte for byte the same as the Linux player's;
 #  - live playback through wine's audio into ALSA's file device, which
 #    receives exactly the frames of out.wav.
+#
+#   scripts/windows.sh [HOST_BUILD]
+#
+# The end-to-end tests are built in HOST_BUILD, a configured build of this
+# machine (scripts/test.sh passes its build/release, whose player and tests
+# are built already), or else in build/windows/host, configured here.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${jobs:-$(nproc 2>/dev/null || echo 2)}"
 work="$root/build/windows"
+host="$work/host" host_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVERAR_WERROR=ON -DZOVERAR_BENCHMARKS=OFF)
+if [ $# -gt 0 ]; then host="$1" host_options=(); fi
 deps="$work/deps"
 prefix="$deps/prefix"
 triplet=x86_64-w64-mingw32
@@ -29,42 +37,15 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Waits for another apt-get or dpkg on the machine rather than failing.
-apt_get() {
-  local tries=0
-  until as_root env DEBIAN_FRONTEND=noninteractive apt-get "$@"; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 20 ] || return 1
-    sleep 15
-  done
-}
-
-install_packages() {
-  local packages=(
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix  # the cross compiler
-    wine wine64                                            # runs the tests
-    googletest                                             # GoogleTest's sources
-    dpkg-dev xz-utils make                                 # unpacking and building PortAudio's sources
-    cmake pkg-config binutils-mingw-w64-x86-64
-  )
-  local missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  say "installing ${missing[*]}"
-  apt_get update -qq
-  apt_get install -y -qq --no-install-recommends "${missing[@]}"
-}
-
-# Source packages need deb-src entries beside the deb ones.
+# Source packages need deb-src entries beside the deb ones, and package
+# lists that include them.
 enable_source_packages() {
   local sources=/etc/apt/sources.list.d/debian.sources
   if [ -f "$sources" ] && grep -q '^Types: deb$' "$sources"; then
     say "enabling source packages in $sources"
     as_root sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
   fi
-  apt_get update -qq
+  "$root/scripts/deps.sh" windows --update
 }
 
 build_portaudio() {
@@ -123,13 +104,11 @@ check_imports() {
 }
 
 # The host's build of the player and of the end-to-end tests, which drive
-# the Windows player through wine.
+# the Windows player through wine. A HOST_BUILD keeps its own settings.
 build_host() {
-  say "building the Linux player and the end-to-end tests"
-  "$root/scripts/deps.sh"
-  cmake -S "$root" -B "$work/host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVERAR_WERROR=ON -DZOVERAR_BENCHMARKS=OFF \
-    -DZOVERAR_WINDOWS_PLAYER="$work/cross/player/tono-run.exe" >/dev/null
-  cmake --build "$work/host" -j "$jobs" --target tono-run zoverar_windows_tests
+  say "building the Linux player and the end-to-end tests in $host"
+  cmake -S "$root" -B "$host" "${host_options[@]}" -DZOVERAR_WINDOWS_PLAYER="$work/cross/player/tono-run.exe" >/dev/null
+  cmake --build "$host" -j "$jobs" --target tono-run zoverar_windows_tests
 }
 
 # A private wine prefix in the build directory, its server started and
@@ -153,7 +132,7 @@ start_wine() {
 wine="$(command -v wine64 || true)"
 [ -n "$wine" ] || wine=/usr/lib/wine/wine64
 
-install_packages
+"$root/scripts/deps.sh" windows
 mkdir -p "$deps"
 build_portaudio
 build_googletest
@@ -167,4 +146,4 @@ build_host
 say "running the library's tests under wine"
 ctest --test-dir "$work/cross" --output-on-failure -j "$jobs" --repeat until-pass:2
 say "running the end-to-end tests of tono-run.exe"
-ctest --test-dir "$work/host" --output-on-failure -j "$jobs" --repeat until-pass:2 -L windows
+ctest --test-dir "$host" --output-on-failure -j "$jobs" --repeat until-pass:2 -L windows

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "child_process.h"
@@ -15,11 +14,6 @@ namespace windows_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The Windows player's console lines, as it wrote them: each ends in CR LF,
 // the echo of a CR LF session file included.
@@ -32,7 +26,7 @@ TEST(WindowsConsole, LinesEndInCrLf) {
     options.stdoutPath = (dir.path() / "stdout").string();
     const test_support::ChildResult r = test_support::Player(TONO_RUN_PATH).run({"-W", "s.txt"}, work, options);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(slurp(dir.path() / "stdout"), "# lf\r\n   1        0 0 200+10/50\r\n# cr lf\r\n");
+    EXPECT_EQ(test_support::readFile(dir.path() / "stdout"), "# lf\r\n   1        0 0 200+10/50\r\n# cr lf\r\n");
 }
 
 struct ConsoleCase {

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,11 +18,6 @@ namespace windows_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string withCrLf(const std::string& text) {
     std::string result;
@@ -66,7 +60,7 @@ class SameOutput : public ::testing::TestWithParam<Session> {};
 
 TEST_P(SameOutput, AsOnThisMachine) {
     const Session& s = GetParam();
-    const std::string session = slurp(fs::path(EXAMPLES_DIR) / s.name);
+    const std::string session = test_support::readFile(fs::path(EXAMPLES_DIR) / s.name);
     ASSERT_FALSE(session.empty());
     const test_support::TempDir dir;
     const fs::path here = dir.path() / "here", windows = dir.path() / "windows";
@@ -83,7 +77,7 @@ TEST_P(SameOutput, AsOnThisMachine) {
     EXPECT_EQ(actual.status, 0);
     EXPECT_EQ(actual.err, "");
     EXPECT_EQ(actual.out, expected.out);
-    EXPECT_TRUE(sameBytes(slurp(windows / "out.wav"), slurp(here / "out.wav")));
+    EXPECT_TRUE(sameBytes(test_support::readFile(windows / "out.wav"), test_support::readFile(here / "out.wav")));
 }
 
 std::string caseName(const ::testing::TestParamInfo<Session>& info) {
