@@ -34,7 +34,7 @@ windows_packages=(
   wine wine64                                            # runs the tests
   googletest                                             # GoogleTest's sources
   dpkg-dev xz-utils                                      # unpacking PortAudio's sources
-  zip                                                    # the zip of the Windows player
+  zip unzip                                              # the zip of the Windows player, and its test
 )
 
 update=0 only_run=0 windows=0
