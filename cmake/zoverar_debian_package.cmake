@@ -4,11 +4,6 @@
 # package and pkg-config files, the example sessions) under /usr. Its
 # Depends are worked out by dpkg-shlibdeps from the binaries it holds.
 
-# What a user reads beside the player: the example sessions and the README.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-        FILES_MATCHING PATTERN "*.txt")
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
 set(ZOVERAR_PACKAGE_MAINTAINER "zoverar developers <zoverar@localhost>"
     CACHE STRING "The Maintainer field of the Debian package")
 
