@@ -18,15 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::readFile;
 
-std::string withCrLf(const std::string& text) {
-    std::string result;
-    for (char c : text) {
-        if (c == '\n') result.push_back('\r');
-        result.push_back(c);
-    }
-    return result;
-}
-
 class Zip : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,10 +44,11 @@ TEST_F(Zip, HoldsThePlayerTheReadmeAndTheExamples) {
     EXPECT_EQ(held, expected);
 
     EXPECT_TRUE(readFile(folder / "tono-run.exe") == readFile(ZOVERAR_WINDOWS_PLAYER)) << "not the built player";
-    EXPECT_EQ(readFile(folder / "README.txt"), withCrLf(readFile(README_PATH)));
-    for (const auto& example : fs::directory_iterator(EXAMPLES_DIR))
-        EXPECT_EQ(readFile(folder / "examples" / example.path().filename()), withCrLf(readFile(example.path())))
-            << example.path().filename();
+    EXPECT_EQ(readFile(folder / "README.txt"), test_support::withCrLf(readFile(README_PATH)));
+    for (const auto& example : fs::directory_iterator(EXAMPLES_DIR)) {
+        const fs::path packed = folder / "examples" / example.path().filename();
+        EXPECT_EQ(readFile(packed), test_support::withCrLf(readFile(example.path()))) << packed;
+    }
 }
 
 // Unpacked, its player renders an example from its own folder into the
@@ -70,8 +62,8 @@ TEST_F(Zip, PlayerRunsWhereItUnpacks) {
     ASSERT_EQ(run.status, 0) << run.err;
 
     const test_support::TempDir here;
-    const auto expected =
-        test_support::runChild(TONO_RUN_PATH, {"-W", (fs::path(EXAMPLES_DIR) / "quick-start.txt").string()}, here.path());
+    const std::string example = (fs::path(EXAMPLES_DIR) / "quick-start.txt").string();
+    const auto expected = test_support::runChild(TONO_RUN_PATH, {"-W", example}, here.path());
     ASSERT_EQ(expected.status, 0) << expected.err;
     EXPECT_EQ(run.out, expected.out);
     EXPECT_TRUE(readFile(folder / "out.wav") == readFile(here.path() / "out.wav")) << "out.wav differs";
