@@ -1,6 +1,6 @@
 // The reading end of a FIFO that a device writes into, which stops reading
-// after a while but keeps the FIFO open: the device's writes then block for
-// good, as on a sound card that stopped taking sound.
+// after a while but keeps the FIFO open: the device's writes then block until
+// it reads again, as on a sound card that stopped taking sound, if ever.
 #pragma once
 
 #include <atomic>
@@ -27,11 +27,15 @@ public:
     // When the reader stopped reading; nullopt while it still reads.
     std::optional<Clock::time_point> stoppedAt() const;
 
+    // Reads again, everything written from now on: the device recovers.
+    void resume();
+
 private:
     void read(std::size_t bytes);
 
     int fd_ = -1;
     std::atomic<bool> closing_{false};
+    std::atomic<bool> resumed_{false};
     mutable std::mutex lock_;
     std::optional<Clock::time_point> stopped_;
     std::thread thread_;
