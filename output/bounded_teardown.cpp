@@ -2,7 +2,8 @@
 // of their own, and the caller stops waiting for them after the bound. A host
 // API whose device stopped taking sound may keep its audio thread blocked in
 // a write for as long as the device takes nothing, and both the stop and the
-// abort wait for that thread.
+// abort wait for that thread: PortAudio 19.6 on ALSA does, with a device
+// writing into a FIFO that is no longer read (the live tests' stuck device).
 #include "bounded_teardown.h"
 
 #include <condition_variable>

@@ -21,8 +21,9 @@
 #endif
 
 #if defined(OUT_PORTAUDIO_HAVE_DEBUG_PRINT_HOOK)
-// PortAudio's hook for its diagnostics: exported by some of its builds, and
-// declared by none of its installed headers.
+// PortAudio's hook for its diagnostics: exported by some of its builds (a
+// static library has it), and declared by none of its installed headers.
+// The build looks for it in the PortAudio it links with.
 extern "C" {
 typedef void (*PaUtilLogCallback)(const char* log);
 void PaUtil_SetDebugPrintFunction(PaUtilLogCallback cb);
@@ -61,11 +62,13 @@ void drop_portaudio_message(const char*) {}
 #endif
 
 #if defined(OUT_PORTAUDIO_REDIRECT_IMPORTS)
-// PortAudio builds without an exported hook print their diagnostics with the
-// C library's vfprintf on standard error (Debian's 19.6 does, with
-// BIND_NOW: `readelf -r libportaudio.so.2 | grep printf` shows the slot).
-// Its calls of the printing functions come here instead, and whatever they
-// send elsewhere than to standard error goes on.
+// A shared PortAudio without an exported hook prints its diagnostics with
+// the C library's vfprintf on standard error. Debian's 19.6 does: `nm -D
+// libportaudio.so.2 | grep PaUtil_SetDebugPrintFunction` finds no hook, and
+// `readelf -rW libportaudio.so.2 | grep printf` shows the slot it prints
+// through. Its calls of the printing functions, in every form a build of it
+// may use, come here instead, and whatever they send elsewhere than to
+// standard error goes on.
 int drop_vfprintf(std::FILE* stream, const char* format, std::va_list args) {
     return stream == stderr ? 0 : std::vfprintf(stream, format, args);
 }
@@ -150,8 +153,10 @@ void restore_diagnostics() {
 
 const char* missing_default_device() {
 #if defined(OUT_PORTAUDIO_HAVE_ALSA)
-    // PortAudio's listing of the sound library's devices fails an assertion
-    // on a configuration without a default pcm. The configuration is read as
+    // PortAudio's listing of the sound library's devices (19.6) fails an
+    // assertion, ending the process, on a configuration without a default
+    // pcm: ALSA_CONFIG_PATH pointing at an empty file shows it while this
+    // check is left out. The configuration is read as
     // PortAudio will read it (ALSA_CONFIG_PATH included), and the sound
     // library keeps it for PortAudio's own use; one that cannot be read at
     // all PortAudio reports as a failure of its own.
