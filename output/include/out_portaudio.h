@@ -53,7 +53,7 @@ extern "C" {
  * tono_pa_stop(); while that stop returns a text, that text is returned
  * and nothing new is opened, so there is never a second stream. Returns
  * NULL once the new stream runs, otherwise an error text; after a failed
- * start no new stream is left open. A sound-library configuration that
+ * start no stream plays. A sound-library configuration that
  * names no default device is an "Audio stream open" failure. `ctx` must
  * outlive the stream.
  */
