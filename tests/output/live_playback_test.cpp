@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include <alsa/asoundlib.h>
-#include <jack/jack.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "alsa_config.h"
@@ -132,18 +129,6 @@ protected:
         unsetenv(configVariable);
     }
 
-    // Waits until the device has stopped taking sound and the clock with it.
-    static bool stuck(const StallingReader& r, tono_ctx* ctx) {
-        for (int looks = 0; looks < 600; ++looks) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (!r.stoppedAt()) continue;
-            const int32_t before = tono_now(ctx);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (tono_now(ctx) == before) return true;
-        }
-        return false;
-    }
-
     TempDir dir;
     StallingReader reader;
 };
@@ -153,7 +138,7 @@ TEST_F(StuckDevice, KeepsTheStreamUntilItHasReallyEndedAndNoCallbackComesAfter) 
     tono_ctx* ctx = tono_init(44100);
     tono_ctx* next = tono_init(44100);
     ASSERT_EQ(taken(tono_pa_start(ctx)), std::nullopt);
-    ASSERT_TRUE(stuck(reader, ctx)) << "the device never stopped taking sound";
+    ASSERT_TRUE(waitUntilStuck(reader, [ctx] { return tono_now(ctx); })) << "the device never stopped taking sound";
 
     EXPECT_EQ(taken(tono_pa_stop()), timedOut) << "the stop";
     EXPECT_EQ(taken(tono_pa_stop()), timedOut) << "a second stop";

@@ -84,10 +84,7 @@ TEST_F(UnloadedPlugin, WhileAStopIsStuckTheTeardownStillEndsTheStream) {
     Plugin plugin;
     tono_ctx* ctx = plugin.init(44100);
     ASSERT_EQ(taken(plugin.start(ctx)), std::nullopt);
-    for (int looks = 0; looks < 600 && !reader.stoppedAt(); ++looks)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(reader.stoppedAt().has_value()) << "the device never stopped taking sound";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitUntilStuck(reader, [&] { return plugin.now(ctx); })) << "the device never stopped taking sound";
     EXPECT_EQ(taken(plugin.stop()), std::string("Audio stream stop error: Wait timed out\n"));
     ASSERT_EQ(dlclose(plugin.handle), 0);
     EXPECT_NE(dlopen(PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the module was unloaded";

@@ -41,4 +41,20 @@ private:
     std::thread thread_;
 };
 
+// Waits, a minute at most, until the reader has stopped reading and the
+// playing context's clock, read by `now()`, has then stood still for half a
+// second: the device's writes block. Whether they do.
+template <class Now>
+bool waitUntilStuck(const StallingReader& reader, Now now) {
+    using namespace std::chrono_literals;
+    for (int looks = 0; looks < 1200; ++looks) {
+        std::this_thread::sleep_for(50ms);
+        if (!reader.stoppedAt()) continue;
+        const auto before = now();
+        std::this_thread::sleep_for(500ms);
+        if (now() == before) return true;
+    }
+    return false;
+}
+
 }  // namespace out_portaudio_test
