@@ -219,6 +219,20 @@ void tono_debug_dump(tono_ctx *ctx, FILE *out);
  * context do not change it.
  */
 
+/* The kinds of voice, as tono_voice_view's `kind` tells them. */
+enum {
+    TONO_KIND_BINAURAL = 0, /* two tones, carrier -+ beat / 2 */
+    TONO_KIND_NOISE = 1,    /* a noise bed of a colour */
+    TONO_KIND_PULSE = 2     /* one tone pulsing at a rate, in both ears */
+};
+
+/* The colours of a noise, as tono_voice_view's `colour` tells them. */
+enum {
+    TONO_NOISE_WHITE = 0, /* flat spectrum */
+    TONO_NOISE_PINK = 1,  /* falls 3 dB per octave */
+    TONO_NOISE_BROWN = 2  /* falls 6 dB per octave */
+};
+
 /* One scheduled voice. */
 typedef struct tono_voice_view {
     int32_t time;     /* frame at which the voice starts to sound */
@@ -226,10 +240,15 @@ typedef struct tono_voice_view {
                          fade-in, which then slides into the next voice */
     int slides;       /* 1 when its settings move linearly into the next
                          voice's, reaching them at the next voice's time */
-    double carrier;   /* carrier frequency, Hz */
+    double carrier;   /* carrier frequency, Hz (0 for a noise) */
     double beat;      /* beat frequency, Hz, signed: the left tone is
-                         carrier + beat / 2, the right carrier - beat / 2 */
-    double amplitude; /* fraction of full scale, 0 to 1 (1 is 100 %) */
+                         carrier + beat / 2, the right carrier - beat / 2
+                         (0 for a noise and a pulse) */
+    double amplitude; /* fraction of full scale, 0 to 1 (1 is 100 %): the
+                         peak, which a noise never exceeds */
+    int kind;         /* TONO_KIND_BINAURAL, _NOISE or _PULSE */
+    int colour;       /* a noise's TONO_NOISE_ colour (0 for the others) */
+    double rate;      /* a pulse's pulses per second, Hz (0 for the others) */
 } tono_voice_view;
 
 /* One channel: its voices in the order they sound, the one sounding now
@@ -296,8 +315,8 @@ typedef struct tono_worker tono_worker;
  * Makes a worker for `ctx`, standing at the context's current time with the
  * process-wide dither as it is now: its origin. Allocates the worker's
  * channel images and mix buffer; lack of memory is fatal. A context holding
- * a voice of a type other than the binaural one (impossible through
- * tono_set()) is fatal too. Never returns NULL.
+ * a voice of a type that workers cannot copy (impossible through tono_set(),
+ * whose every kind they render) is fatal too. Never returns NULL.
  */
 tono_worker *tono_worker_new(tono_ctx *ctx);
 

@@ -1,0 +1,262 @@
+// The noise voice: reading its spec text, crossfading colours, drawing the
+// noise row by row and dumping its state.
+#include "noise.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "alloc.h"
+#include "fixed.h"
+#include "scanner.h"
+#include "sine_table.h"
+#include "slide_steps.h"
+
+namespace zoverar {
+
+namespace {
+
+noise_voice* as_noise(voice* v) { return static_cast<noise_voice*>(v); }
+const noise_voice* as_noise(const voice* v) { return static_cast<const noise_voice*>(v); }
+
+constexpr int COLOURS = 3;
+constexpr int32_t ROW_BOUND = 32768;  // |row value| <= 32768
+
+using row_weights = std::array<int32_t, NOISE_ROWS>;
+
+// Brown's rows rise by a factor of sqrt(2) (3 dB) each: 16 sqrt(2)^r.
+constexpr std::array<row_weights, COLOURS> weights = {{
+    {1},
+    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+    {16, 23, 32, 45, 64, 91, 128, 181, 256, 362, 512, 724},
+}};
+
+// A colour's weighted sum S of the rows is brought to the sine table's
+// peak as (S * factor) >> shift, with the largest shift at which the
+// product of the largest sum still fits 31 bits: the noise never exceeds
+// 524287, as a tone never exceeds the table's peak.
+struct colour_scale {
+    int32_t factor;
+    int shift;
+};
+
+constexpr int64_t bound_of(const row_weights& w) {
+    int64_t sum = 0;
+    for (int32_t x : w) sum += x;
+    return sum * ROW_BOUND;
+}
+
+constexpr colour_scale scale_for(const row_weights& w) {
+    const int64_t bound = bound_of(w);
+    colour_scale best{0, 0};
+    for (int shift = 0; shift < 31; ++shift) {
+        const int64_t factor = (int64_t{ST_PEAK} << shift) / bound;
+        if (factor * bound > INT32_MAX) break;
+        best = {static_cast<int32_t>(factor), shift};
+    }
+    return best;
+}
+
+constexpr std::array<colour_scale, COLOURS> scales = {scale_for(weights[0]), scale_for(weights[1]),
+                                                      scale_for(weights[2])};
+
+static_assert(bound_of(weights[2]) * scales[2].factor <= INT32_MAX);
+static_assert((bound_of(weights[1]) * scales[1].factor >> scales[1].shift) <= ST_PEAK);
+static_assert(scales[0].factor > 0 && scales[1].factor > 0 && scales[2].factor > 0);
+
+// A 32-bit integer mix in which every input bit reaches every output bit.
+constexpr uint32_t mix32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x;
+}
+
+// The stream of one row of one ear of one channel.
+constexpr uint32_t row_key(int32_t channel, int ear, int row) {
+    return mix32(mix32(static_cast<uint32_t>(channel)) + static_cast<uint32_t>(ear * NOISE_ROWS + row + 1) * 0x9E3779B9u);
+}
+
+constexpr int32_t row_value(uint32_t key, uint32_t index) {
+    return static_cast<int32_t>(mix32(mix32(index ^ key) + key) >> 16) - ROW_BOUND;
+}
+
+constexpr int32_t normalised(int32_t sum, const colour_scale& scale) { return (sum * scale.factor) >> scale.shift; }
+
+int32_t clamp_colour(int32_t colour) { return colour >= 0 && colour < COLOURS ? colour : noise_white; }
+
+// One ear's rows as they stand at a frame count, with the weighted sums of
+// the voice's colour and of the colour it blends into.
+struct ear_rows {
+    std::array<uint32_t, NOISE_ROWS> keys;
+    std::array<int32_t, NOISE_ROWS> values;
+    int32_t sum_own;
+    int32_t sum_blend;
+
+    void start(int32_t channel, int ear, uint32_t position, const row_weights& own, const row_weights& blend) {
+        sum_own = sum_blend = 0;
+        for (int r = 0; r < NOISE_ROWS; ++r) {
+            keys[r] = row_key(channel, ear, r);
+            values[r] = row_value(keys[r], position >> r);
+            sum_own += own[r] * values[r];
+            sum_blend += blend[r] * values[r];
+        }
+    }
+
+    // The frame count has moved on to `position`: the rows whose index
+    // changed there draw new values. Row r changes every 2^r frames.
+    void advance(uint32_t position, const row_weights& own, const row_weights& blend) {
+        const int changed = std::min(std::countr_zero(position), NOISE_ROWS - 1);
+        for (int r = 0; r <= changed; ++r) {
+            const int32_t value = row_value(keys[r], position >> r);
+            const int32_t delta = value - values[r];
+            values[r] = value;
+            sum_own += own[r] * delta;
+            sum_blend += blend[r] * delta;
+        }
+    }
+};
+
+// The noise at full scale: the own colour's, crossfaded toward the blend
+// colour's by the top 11 bits of the blend; it lies between the two.
+int32_t blended(const ear_rows& rows, const colour_scale& own, const colour_scale& blend, int32_t share) {
+    const int32_t a = normalised(rows.sum_own, own);
+    const int32_t b = normalised(rows.sum_blend, blend);
+    return a + ((b - a) * share >> 11);
+}
+
+}  // namespace
+
+int32_t noise_row_value(int32_t channel, int ear, int row, uint32_t position) {
+    return row_value(row_key(channel, ear, row), position >> row);
+}
+
+int32_t noise_colour_value(int32_t channel, int ear, int32_t colour, uint32_t position) {
+    const row_weights& w = weights[static_cast<std::size_t>(clamp_colour(colour))];
+    int32_t sum = 0;
+    for (int r = 0; r < NOISE_ROWS; ++r) sum += w[r] * noise_row_value(channel, ear, r, position);
+    return normalised(sum, scales[static_cast<std::size_t>(clamp_colour(colour))]);
+}
+
+const char* noise_colour_name(int32_t colour) {
+    switch (colour) {
+        case noise_pink: return "pink";
+        case noise_brown: return "brown";
+        default: return "white";
+    }
+}
+
+voice* noise_init(tono_ctx*, const char* spec, char** message) {
+    *message = nullptr;
+    parse_cursor cursor{spec, spec, spec};
+    if (parse(&cursor, "-%E")) return make_record<noise_voice>();
+
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (!parse(&cursor, "%i", &begin, &end)) return nullptr;
+    const auto is = [&](const char* name) {
+        return static_cast<std::size_t>(end - begin) == std::strlen(name) && std::memcmp(begin, name, std::strlen(name)) == 0;
+    };
+    int32_t colour = 0;
+    if (is("white"))
+        colour = noise_white;
+    else if (is("pink"))
+        colour = noise_pink;
+    else if (is("brown"))
+        colour = noise_brown;
+    else
+        return nullptr;
+
+    double percent = 0;
+    if (!parse(&cursor, "/%f%E", &percent)) {
+        *message = copy_text("Bad noise spec, expecting /<amp> at end");
+        return nullptr;
+    }
+    auto* v = make_record<noise_voice>();
+    v->colour = v->blend_colour = colour;
+    v->amp = amplitude_of_percent(percent);
+    return v;
+}
+
+voice* noise_offdup(tono_ctx*, voice* v) {
+    auto* dup = make_record<noise_voice>(*as_noise(v));
+    dup->amp = 0;
+    return dup;
+}
+
+void noise_term(voice* v) { delete as_noise(v); }
+
+void noise_slide(voice* v, voice* next) {
+    noise_voice* from = as_noise(v);
+    from->amp_inc = from->blend_inc = 0;
+    if (next == nullptr) return;
+    const noise_voice* to = as_noise(next);
+    const double frames = sub_wrap(to->time, from->time);
+    from->amp_inc = amplitude_step(from->amp, to->amp, frames);
+    // Out of or into a silence only the loudness moves.
+    if (from->off || to->off) return;
+    if (to->colour == from->colour) {
+        // Back from a crossfade that was held half-way, if any.
+        from->blend_inc = amplitude_step(from->blend, 0, frames);
+        return;
+    }
+    if (from->blend_colour != to->colour) {
+        from->blend_colour = to->colour;
+        from->blend = 0;
+    }
+    from->blend_inc = amplitude_step(from->blend, 0xFFFFFFFFu, frames);
+}
+
+void noise_xfer(voice* from, voice* to) { as_noise(to)->position = as_noise(from)->position; }
+
+void noise_gen(voice* voice_header, int32_t count, int32_t* mix) {
+    noise_voice v = *as_noise(voice_header);
+    const auto own = static_cast<std::size_t>(clamp_colour(v.colour));
+    const auto into = static_cast<std::size_t>(clamp_colour(v.blend_colour));
+    const row_weights& own_weights = weights[own];
+    const row_weights& blend_weights = weights[into];
+    std::array<ear_rows, 2> ears;
+    for (int ear = 0; ear < 2; ++ear)
+        ears[static_cast<std::size_t>(ear)].start(v.channel, ear, v.position, own_weights, blend_weights);
+
+    for (int32_t i = 0; i < count; ++i, mix += 2) {
+        const auto factor = static_cast<int32_t>(v.amp >> 20);
+        const auto share = static_cast<int32_t>(v.blend >> 21);
+        mix[0] = add_wrap(mix[0], factor * blended(ears[0], scales[own], scales[into], share));
+        mix[1] = add_wrap(mix[1], factor * blended(ears[1], scales[own], scales[into], share));
+        v.amp += static_cast<uint32_t>(v.amp_inc);
+        v.blend += static_cast<uint32_t>(v.blend_inc);
+        ++v.position;
+        ears[0].advance(v.position, own_weights, blend_weights);
+        ears[1].advance(v.position, own_weights, blend_weights);
+    }
+    *as_noise(voice_header) = v;
+}
+
+void noise_seek(voice* voice_header, uint32_t frames) {
+    noise_voice* v = as_noise(voice_header);
+    v->position += frames;
+    v->amp += frames * static_cast<uint32_t>(v->amp_inc);
+    v->blend += frames * static_cast<uint32_t>(v->blend_inc);
+}
+
+void noise_dump(voice* voice_header, FILE* out) {
+    const noise_voice* v = as_noise(voice_header);
+    std::fprintf(out, ":\n");
+    std::fprintf(out, "    noise:   %s, frame %08X\n", noise_colour_name(v->colour), v->position);
+    std::fprintf(out, "    blend:   %08X,      inc %08X, into %s\n", v->blend, static_cast<unsigned>(v->blend_inc),
+                 noise_colour_name(v->blend_colour));
+    std::fprintf(out, "    amp:     %08X,      inc %08X\n", v->amp, static_cast<unsigned>(v->amp_inc));
+}
+
+void noise_view(const voice* voice_header, double, tono_voice_view* out) {
+    const noise_voice* v = as_noise(voice_header);
+    out->kind = TONO_KIND_NOISE;
+    out->colour = clamp_colour(v->colour);
+    out->amplitude = v->amp / 4294967295.0;
+    out->slides = v->amp_inc != 0 || v->blend_inc != 0;
+}
+
+}  // namespace zoverar
