@@ -24,11 +24,14 @@ constexpr int32_t ROW_BOUND = 32768;  // |row value| <= 32768
 
 using row_weights = std::array<int32_t, NOISE_ROWS>;
 
-// Brown's rows rise by a factor of sqrt(2) (3 dB) each: 16 sqrt(2)^r.
+// Brown doubles the weight from row to row. The rows are held values, so
+// each row's spectrum also has tails above its own band, falling 6 dB an
+// octave; with doubled weights the whole measures 6 dB an octave from
+// 100 Hz to 5 kHz (3 dB a row, the rule for held rows alone, measures 5.5).
 constexpr std::array<row_weights, COLOURS> weights = {{
     {1},
     {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-    {16, 23, 32, 45, 64, 91, 128, 181, 256, 362, 512, 724},
+    {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048},
 }};
 
 // A colour's weighted sum S of the rows is brought to the sine table's

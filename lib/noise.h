@@ -16,8 +16,8 @@ enum noise_colour : int32_t { noise_white = TONO_NOISE_WHITE, noise_pink = TONO_
 // (held in between), drawn by a counter-based hash of the channel, the ear,
 // the row and the frame count shifted right by r. A colour is a set of
 // weights of the rows: white is row 0 alone; pink weighs every row alike,
-// which falls 3 dB an octave; brown weighs each row 3 dB above the one
-// before, which falls 6 dB an octave.
+// which falls 3 dB an octave; brown doubles the weight from row to row,
+// which falls 6 dB an octave.
 inline constexpr int NOISE_ROWS = 12;  // the slowest row holds 2048 frames
 
 struct noise_voice : voice {
