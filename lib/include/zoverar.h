@@ -39,7 +39,11 @@
  * SPEC TEXTS, as tono_set() reads them:
  *
  *   spec     = "-"                         silence: exactly this text
- *            | carrier [beat] "/" amp      nothing may follow amp
+ *            | carrier [beat] "/" amp      binaural beat; nothing may follow amp
+ *            | colour "/" amp              a bed of noise
+ *            | carrier "@" rate "/" amp    isochronic pulses
+ *   colour   = "white" | "pink" | "brown"  flat, -3 dB and -6 dB an octave
+ *   rate     = number                      pulses per second, Hz
  *   carrier  = number                      hertz
  *            | "m" integer [mark]          MIDI note number: m69 is 440 Hz
  *            | note integer [mark]         note name and octave: A4 is 440 Hz
@@ -60,7 +64,13 @@
  *   number can be read, it is one: "-200/50" is a carrier of -200 Hz, not
  *   a silence, and "0x10/50" a carrier of 0 Hz followed by junk. Examples:
  *   "200/50", "200+10/50" (205 Hz left, 195 Hz right), "A4-4/20" (438 Hz
- *   left, 442 Hz right), "C#3+2.5/10".
+ *   left, 442 Hz right), "C#3+2.5/10", "pink/20", "200@10/40", "A3@6/30".
+ *
+ *   A noise is independent in the two ears and on every channel, and its
+ *   samples never exceed amp; being a noise, it sounds quieter than a tone
+ *   of the same amp (pink by about 12.5 dB). A pulse is one tone at the
+ *   carrier in both ears whose loudness rises and falls between silence and
+ *   amp `rate` times a second along a raised cosine, starting silent.
  *
  *   What the values mean, and their limits; values out of range are
  *   saturated or clamped, never reported:
@@ -154,13 +164,20 @@ const char *tono_version(void);
  * starts where the previous voice starts, or at the current clock if that
  * is later. Out of a silence (a new channel starts silent at the current
  * clock) it fades the new tone in at its own frequencies; into "-" it
- * fades the previous tone out at its frequencies.
+ * fades the previous tone out at its frequencies. A noise slides its
+ * amplitude and crossfades from its colour into the next one's; a pulse
+ * slides carrier, rate and amplitude. Between voices of two kinds (a tone
+ * and a noise, a noise and a pulse) nothing slides: the new voice takes
+ * over at its time.
  *
  * Returns NULL when the event was placed. Otherwise the text was rejected
  * and nothing was added, and the result is a malloc'ed message without a
  * newline, which the caller frees: "Bad binaural beat spec, expecting
  * /<amp> at end" for a carrier without a proper "/" and amplitude at the
- * end, "Spec does not match any known voice type" for any other text. Even
+ * end, "Bad noise spec, expecting /<amp> at end" for a colour without
+ * them, "Bad isochronic pulse spec, expecting @<rate>/<amp> at end" for a
+ * carrier and "@" without a proper rate and amplitude, "Spec does not
+ * match any known voice type" for any other text. Even
  * so, the channel has been created if it was new, and cut at `time`: what
  * it had at or after `time` is gone, and the voice now left last holds its
  * settings steady.
