@@ -154,6 +154,7 @@ SessionCurves sessionCurves(const tono_schedule_view& view, int32_t endFrames) {
     std::vector<std::vector<Stretch>> all;
     for (int32_t c = 0; c < view.count; ++c) {
         const tono_channel_view& channel = view.channels[c];
+        for (int32_t v = 0; v < channel.count; ++v) curves.pulses |= channel.voices[v].kind == TONO_KIND_PULSE;
         std::vector<Stretch> stretches = stretchesOf(channel, view, end);
         curves.channels.push_back({channel.num, frequencyCurves(stretches, Panel::beat),
                                    frequencyCurves(stretches, Panel::carrier),

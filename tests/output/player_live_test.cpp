@@ -119,5 +119,24 @@ TEST_F(PlayerLive, PlaysExactlyWhatItWritesIntoTheWavFile) {
     EXPECT_TRUE(startsWithFrames(withoutLeadingSilence(readSamples(played())), withoutLeadingSilence(wav)));
 }
 
+TEST_F(PlayerLive, PlaysNoiseAndPulsesExactlyAsWritten) {
+    std::ofstream(work / "session.txt") << "# a bed of noise, a pulse and a tone\n"
+                                           "1 0 ~pink/20\n"
+                                           "2 0 200@10/30\n"
+                                           "3 100 ~300+4/20\n"
+                                           "1 300 ~brown/20\n"
+                                           "2 300 ~A3@6/20\n"
+                                           "1 450 ~-\n";
+    const ChildResult live = run({"session.txt"}, {device(fileDeviceConfig(played()))});
+    ASSERT_EQ(live.status, 0) << live.err;
+    EXPECT_EQ(live.err, "");
+    const ChildResult written = run({"-W", "session.txt"});
+    ASSERT_EQ(written.status, 0) << written.err;
+
+    const Samples wav = readSamples(work / "out.wav", 44);
+    ASSERT_FALSE(withoutLeadingSilence(wav).empty());
+    EXPECT_TRUE(startsWithFrames(withoutLeadingSilence(readSamples(played())), withoutLeadingSilence(wav)));
+}
+
 }  // namespace
 }  // namespace out_portaudio_test
