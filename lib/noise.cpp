@@ -2,6 +2,7 @@
 // noise row by row and dumping its state.
 #include "noise.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -83,7 +84,15 @@ constexpr uint32_t row_key(int32_t channel, int ear, int row) {
 }
 
 constexpr int32_t row_value(uint32_t key, uint32_t index) {
-    return static_cast<int32_t>(mix32(mix32(index ^ key) + key) >> 16) - ROW_BOUND;
+    return static_cast<int32_t>(mix32(index ^ key) >> 16) - ROW_BOUND;
+}
+
+// The rows up to the last one that either colour weighs: white needs one.
+constexpr int rows_in_use(const row_weights& a, const row_weights& b) {
+    int rows = 1;
+    for (int r = 0; r < NOISE_ROWS; ++r)
+        if (a[r] != 0 || b[r] != 0) rows = r + 1;
+    return rows;
 }
 
 constexpr int32_t normalised(int32_t sum, const colour_scale& scale) { return (sum * scale.factor) >> scale.shift; }
@@ -97,10 +106,12 @@ struct ear_rows {
     std::array<int32_t, NOISE_ROWS> values;
     int32_t sum_own;
     int32_t sum_blend;
+    int rows;  // the rows in use; the others weigh nothing
 
     void start(int32_t channel, int ear, uint32_t position, const row_weights& own, const row_weights& blend) {
         sum_own = sum_blend = 0;
-        for (int r = 0; r < NOISE_ROWS; ++r) {
+        rows = rows_in_use(own, blend);
+        for (int r = 0; r < rows; ++r) {
             keys[r] = row_key(channel, ear, r);
             values[r] = row_value(keys[r], position >> r);
             sum_own += own[r] * values[r];
@@ -111,7 +122,7 @@ struct ear_rows {
     // The frame count has moved on to `position`: the rows whose index
     // changed there draw new values. Row r changes every 2^r frames.
     void advance(uint32_t position, const row_weights& own, const row_weights& blend) {
-        const int changed = std::min(std::countr_zero(position), NOISE_ROWS - 1);
+        const int changed = std::min(std::countr_zero(position), rows - 1);
         for (int r = 0; r <= changed; ++r) {
             const int32_t value = row_value(keys[r], position >> r);
             const int32_t delta = value - values[r];
@@ -214,27 +225,50 @@ void noise_slide(voice* v, voice* next) {
 
 void noise_xfer(voice* from, voice* to) { as_noise(to)->position = as_noise(from)->position; }
 
-void noise_gen(voice* voice_header, int32_t count, int32_t* mix) {
-    noise_voice v = *as_noise(voice_header);
+namespace {
+
+// The loop of noise_gen. A steady colour (no crossfade under way or held)
+// leaves out the second colour's arithmetic: its share is 0 throughout,
+// which gives the own colour's noise exactly.
+template <bool Blending>
+void noise_loop(noise_voice& v, int32_t count, int32_t* mix) {
     const auto own = static_cast<std::size_t>(clamp_colour(v.colour));
     const auto into = static_cast<std::size_t>(clamp_colour(v.blend_colour));
     const row_weights& own_weights = weights[own];
-    const row_weights& blend_weights = weights[into];
+    const row_weights& blend_weights = Blending ? weights[into] : weights[own];
     std::array<ear_rows, 2> ears;
     for (int ear = 0; ear < 2; ++ear)
         ears[static_cast<std::size_t>(ear)].start(v.channel, ear, v.position, own_weights, blend_weights);
 
     for (int32_t i = 0; i < count; ++i, mix += 2) {
         const auto factor = static_cast<int32_t>(v.amp >> 20);
-        const auto share = static_cast<int32_t>(v.blend >> 21);
-        mix[0] = add_wrap(mix[0], factor * blended(ears[0], scales[own], scales[into], share));
-        mix[1] = add_wrap(mix[1], factor * blended(ears[1], scales[own], scales[into], share));
+        int32_t left = 0, right = 0;
+        if constexpr (Blending) {
+            const auto share = static_cast<int32_t>(v.blend >> 21);
+            left = blended(ears[0], scales[own], scales[into], share);
+            right = blended(ears[1], scales[own], scales[into], share);
+        } else {
+            left = normalised(ears[0].sum_own, scales[own]);
+            right = normalised(ears[1].sum_own, scales[own]);
+        }
+        mix[0] = add_wrap(mix[0], factor * left);
+        mix[1] = add_wrap(mix[1], factor * right);
         v.amp += static_cast<uint32_t>(v.amp_inc);
-        v.blend += static_cast<uint32_t>(v.blend_inc);
+        if constexpr (Blending) v.blend += static_cast<uint32_t>(v.blend_inc);
         ++v.position;
         ears[0].advance(v.position, own_weights, blend_weights);
         ears[1].advance(v.position, own_weights, blend_weights);
     }
+}
+
+}  // namespace
+
+void noise_gen(voice* voice_header, int32_t count, int32_t* mix) {
+    noise_voice v = *as_noise(voice_header);
+    if (v.blend == 0 && v.blend_inc == 0)
+        noise_loop<false>(v, count, mix);
+    else
+        noise_loop<true>(v, count, mix);
     *as_noise(voice_header) = v;
 }
 
