@@ -4,18 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "noise.h"
 #include "signal_measure.h"
+#include "spec_message.h"
 #include "zoverar.h"
 
 namespace zoverar::testing {
 namespace {
 
 constexpr int32_t kSecond = 44100;
+
+// The colour of a noise's spec text: what stands before its "/".
+std::string colour_of(const std::string& spec) { return spec.substr(0, spec.find('/')); }
 
 struct ColourCase {
     const char* spec;
@@ -33,7 +36,7 @@ TEST_P(NoiseColour, SpectrumFallsAtItsSlopeOverTheAudibleBand) {
 
 TEST_P(NoiseColour, NeverExceedsItsAmplitude) {
     for (const char* percent : {"100", "37"}) {
-        const std::string spec = std::string(GetParam().spec, std::strchr(GetParam().spec, '/') + 1) + percent;
+        const std::string spec = colour_of(GetParam().spec) + "/" + percent;
         const rendered_ears ears = render_session({{1, 0, 0, spec.c_str()}}, 1 << 20);
         const double bound = peak_for_percent(std::atof(percent));
         EXPECT_LE(peak_of(ears.left), bound) << spec;
@@ -56,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, NoiseColour,
                          ::testing::Values(ColourCase{"white/50", 0}, ColourCase{"pink/50", -3},
                                            ColourCase{"brown/50", -6}),
                          [](const ::testing::TestParamInfo<ColourCase>& p) {
-                             return std::string(p.param.spec, std::strchr(p.param.spec, '/'));
+                             return colour_of(p.param.spec);
                          });
 
 // The first frames of each colour on channel 7, as every machine renders
@@ -114,16 +117,8 @@ TEST(Noise, SpecTexts) {
              {"pinkish/30", none},
              {"Pink/30", none},
              {"grey/30", none},
-         }) {
-        tono_ctx* ctx = tono_init(44100);
-        char* message = tono_set(ctx, 1, 0, 0, c.spec);
-        if (c.message == nullptr)
-            EXPECT_EQ(message, nullptr) << "'" << c.spec << "': " << message;
-        else
-            EXPECT_STREQ(message, c.message) << "'" << c.spec << "'";
-        std::free(message);
-        tono_term(ctx);
-    }
+         })
+        EXPECT_EQ(spec_message(c.spec), c.message != nullptr ? c.message : "") << "'" << c.spec << "'";
 }
 
 // The loudness of successive tenths of a second.

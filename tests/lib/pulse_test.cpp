@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "pulse.h"
+#include "render_away.h"
 #include "seek.h"
 #include "signal_measure.h"
+#include "spec_message.h"
 #include "zoverar.h"
 
 namespace zoverar::testing {
@@ -39,16 +41,8 @@ TEST(Pulse, SpecTexts) {
              {"200+10@5/40", binaural},  // a beat, then junk: the binaural voice's
              {"200+10/50", nullptr},
              {"@10/40", "Spec does not match any known voice type"},
-         }) {
-        tono_ctx* ctx = tono_init(44100);
-        char* message = tono_set(ctx, 1, 0, 0, c.spec);
-        if (c.message == nullptr)
-            EXPECT_EQ(message, nullptr) << "'" << c.spec << "': " << message;
-        else
-            EXPECT_STREQ(message, c.message) << "'" << c.spec << "'";
-        std::free(message);
-        tono_term(ctx);
-    }
+         })
+        EXPECT_EQ(spec_message(c.spec), c.message != nullptr ? c.message : "") << "'" << c.spec << "'";
 }
 
 TEST(Pulse, CarrierInBothEarsRaisedCosineAtTheRate) {
@@ -126,12 +120,8 @@ pulse_state state_of(const pulse_voice& v) {
 }
 
 pulse_state stepped(const pulse_state& s, uint32_t frames) {
-    static std::vector<int32_t> scratch(2 * 4096);
     pulse_voice v = make(s);
-    for (uint32_t n; frames > 0; frames -= n) {
-        n = std::min<uint32_t>(frames, 4096);
-        pulse_gen(&v, static_cast<int32_t>(n), scratch.data());
-    }
+    render_away(&v, frames, pulse_gen);
     return state_of(v);
 }
 
