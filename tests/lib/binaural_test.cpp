@@ -88,14 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecCase{"-1e30/0", -2147483647, 0, 0}, SpecCase{"200/1e999", 19478310, 0, 0xFFFFFFFF}));
 
 TEST_F(BinauralTest, BadAndForeignSpecTextsAreToldApart) {
-    const char* bad[] = {"200 10/50", "200+/50", "200+10", "200+10/50 ", "200/50x", "A4"};
+    // A carrier, a beat and then "@" is still a binaural text gone wrong.
+    const char* bad[] = {"200 10/50", "200+/50", "200+10", "200+10/50 ", "200/50x", "A4", "200+10@4/50"};
     for (const char* spec : bad) {
         char* message = nullptr;
         EXPECT_EQ(bin_init(ctx, spec, &message), nullptr) << spec;
         EXPECT_STREQ(message, "Bad binaural beat spec, expecting /<amp> at end") << spec;
         std::free(message);
     }
-    const char* foreign[] = {"x/50", "", "  ", "a4/50", "--"};
+    // A carrier followed by "@" belongs to the isochronic pulses, well
+    // formed or not.
+    const char* foreign[] = {"x/50", "", "  ", "a4/50", "--", "200@10/40", "A3 @6/30", "200@/40", "200@"};
     for (const char* spec : foreign) {
         char* message = reinterpret_cast<char*>(1);  // must be cleared on entry
         EXPECT_EQ(bin_init(ctx, spec, &message), nullptr) << spec;
