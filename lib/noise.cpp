@@ -99,47 +99,51 @@ constexpr int32_t normalised(int32_t sum, const colour_scale& scale) { return (s
 
 int32_t clamp_colour(int32_t colour) { return colour >= 0 && colour < COLOURS ? colour : noise_white; }
 
-// One ear's rows as they stand at a frame count, with the weighted sums of
-// the voice's colour and of the colour it blends into.
+// Both ears' rows as they stand at a frame count, kept as the weighted sums
+// of the rows above row 0 for the voice's colour and for the colour it
+// blends into. Row 0 changes every frame and is drawn afresh each time; row
+// r above it changes every 2^r frames, when it is updated in the sums.
 struct ear_rows {
-    std::array<uint32_t, NOISE_ROWS> keys;
-    std::array<int32_t, NOISE_ROWS> values;
-    int32_t sum_own;
-    int32_t sum_blend;
+    std::array<std::array<uint32_t, NOISE_ROWS>, 2> keys;
+    std::array<std::array<int32_t, NOISE_ROWS>, 2> values;
+    std::array<int32_t, 2> upper_own, upper_blend;
     int rows;  // the rows in use; the others weigh nothing
 
-    void start(int32_t channel, int ear, uint32_t position, const row_weights& own, const row_weights& blend) {
-        sum_own = sum_blend = 0;
+    void start(int32_t channel, uint32_t position, const row_weights& own, const row_weights& blend) {
         rows = rows_in_use(own, blend);
-        for (int r = 0; r < rows; ++r) {
-            keys[r] = row_key(channel, ear, r);
-            values[r] = row_value(keys[r], position >> r);
-            sum_own += own[r] * values[r];
-            sum_blend += blend[r] * values[r];
+        for (int ear = 0; ear < 2; ++ear) {
+            upper_own[ear] = upper_blend[ear] = 0;
+            for (int r = 0; r < rows; ++r) {
+                keys[ear][r] = row_key(channel, ear, r);
+                values[ear][r] = row_value(keys[ear][r], position >> r);
+                if (r == 0) continue;
+                upper_own[ear] += own[r] * values[ear][r];
+                upper_blend[ear] += blend[r] * values[ear][r];
+            }
         }
     }
 
-    // The frame count has moved on to `position`: the rows whose index
-    // changed there draw new values. Row r changes every 2^r frames.
+    // Row 0 of an ear at `position`.
+    int32_t first(int ear, uint32_t position) const { return row_value(keys[ear][0], position); }
+
+    // The frame count has moved on to `position`: the rows above 0 whose
+    // index changed there draw new values.
+    template <bool Blending>
     void advance(uint32_t position, const row_weights& own, const row_weights& blend) {
+        if (position & 1 || rows == 1) return;
         const int changed = std::min(std::countr_zero(position), rows - 1);
-        for (int r = 0; r <= changed; ++r) {
-            const int32_t value = row_value(keys[r], position >> r);
-            const int32_t delta = value - values[r];
-            values[r] = value;
-            sum_own += own[r] * delta;
-            sum_blend += blend[r] * delta;
+        for (int r = 1; r <= changed; ++r) {
+            const uint32_t index = position >> r;
+            for (int ear = 0; ear < 2; ++ear) {
+                const int32_t value = row_value(keys[ear][r], index);
+                const int32_t delta = value - values[ear][r];
+                values[ear][r] = value;
+                upper_own[ear] += own[r] * delta;
+                if constexpr (Blending) upper_blend[ear] += blend[r] * delta;
+            }
         }
     }
 };
-
-// The noise at full scale: the own colour's, crossfaded toward the blend
-// colour's by the top 11 bits of the blend; it lies between the two.
-int32_t blended(const ear_rows& rows, const colour_scale& own, const colour_scale& blend, int32_t share) {
-    const int32_t a = normalised(rows.sum_own, own);
-    const int32_t b = normalised(rows.sum_blend, blend);
-    return a + ((b - a) * share >> 11);
-}
 
 }  // namespace
 
@@ -229,35 +233,37 @@ namespace {
 
 // The loop of noise_gen. A steady colour (no crossfade under way or held)
 // leaves out the second colour's arithmetic: its share is 0 throughout,
-// which gives the own colour's noise exactly.
+// which gives the own colour's noise exactly. The blended noise is the own
+// colour's crossfaded toward the blend colour's by the top 11 bits of the
+// blend, and lies between the two.
 template <bool Blending>
 void noise_loop(noise_voice& v, int32_t count, int32_t* mix) {
     const auto own = static_cast<std::size_t>(clamp_colour(v.colour));
     const auto into = static_cast<std::size_t>(clamp_colour(v.blend_colour));
     const row_weights& own_weights = weights[own];
     const row_weights& blend_weights = Blending ? weights[into] : weights[own];
-    std::array<ear_rows, 2> ears;
-    for (int ear = 0; ear < 2; ++ear)
-        ears[static_cast<std::size_t>(ear)].start(v.channel, ear, v.position, own_weights, blend_weights);
+    ear_rows rows;
+    rows.start(v.channel, v.position, own_weights, blend_weights);
 
     for (int32_t i = 0; i < count; ++i, mix += 2) {
         const auto factor = static_cast<int32_t>(v.amp >> 20);
-        int32_t left = 0, right = 0;
-        if constexpr (Blending) {
-            const auto share = static_cast<int32_t>(v.blend >> 21);
-            left = blended(ears[0], scales[own], scales[into], share);
-            right = blended(ears[1], scales[own], scales[into], share);
-        } else {
-            left = normalised(ears[0].sum_own, scales[own]);
-            right = normalised(ears[1].sum_own, scales[own]);
+        std::array<int32_t, 2> noise;
+        for (int ear = 0; ear < 2; ++ear) {
+            const auto e = static_cast<std::size_t>(ear);
+            const int32_t first = rows.first(ear, v.position);
+            noise[e] = normalised(own_weights[0] * first + rows.upper_own[e], scales[own]);
+            if constexpr (Blending) {
+                const auto share = static_cast<int32_t>(v.blend >> 21);
+                const int32_t other = normalised(blend_weights[0] * first + rows.upper_blend[e], scales[into]);
+                noise[e] += (other - noise[e]) * share >> 11;
+            }
         }
-        mix[0] = add_wrap(mix[0], factor * left);
-        mix[1] = add_wrap(mix[1], factor * right);
+        mix[0] = add_wrap(mix[0], factor * noise[0]);
+        mix[1] = add_wrap(mix[1], factor * noise[1]);
         v.amp += static_cast<uint32_t>(v.amp_inc);
         if constexpr (Blending) v.blend += static_cast<uint32_t>(v.blend_inc);
         ++v.position;
-        ears[0].advance(v.position, own_weights, blend_weights);
-        ears[1].advance(v.position, own_weights, blend_weights);
+        rows.advance<Blending>(v.position, own_weights, blend_weights);
     }
 }
 
