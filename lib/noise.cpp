@@ -64,9 +64,16 @@ constexpr colour_scale scale_for(const row_weights& w) {
 constexpr std::array<colour_scale, COLOURS> scales = {scale_for(weights[0]), scale_for(weights[1]),
                                                       scale_for(weights[2])};
 
-static_assert(bound_of(weights[2]) * scales[2].factor <= INT32_MAX);
-static_assert((bound_of(weights[1]) * scales[1].factor >> scales[1].shift) <= ST_PEAK);
-static_assert(scales[0].factor > 0 && scales[1].factor > 0 && scales[2].factor > 0);
+// Every colour's largest sum times its factor fits 31 bits and comes out
+// within the table's peak.
+constexpr bool scales_fit() {
+    for (std::size_t c = 0; c < COLOURS; ++c) {
+        const int64_t top = bound_of(weights[c]) * scales[c].factor;
+        if (scales[c].factor <= 0 || top > INT32_MAX || (top >> scales[c].shift) > ST_PEAK) return false;
+    }
+    return true;
+}
+static_assert(scales_fit());
 
 // A 32-bit integer mix in which every input bit reaches every output bit.
 constexpr uint32_t mix32(uint32_t x) {
@@ -145,19 +152,7 @@ struct ear_rows {
     }
 };
 
-}  // namespace
-
-int32_t noise_row_value(int32_t channel, int ear, int row, uint32_t position) {
-    return row_value(row_key(channel, ear, row), position >> row);
-}
-
-int32_t noise_colour_value(int32_t channel, int ear, int32_t colour, uint32_t position) {
-    const row_weights& w = weights[static_cast<std::size_t>(clamp_colour(colour))];
-    int32_t sum = 0;
-    for (int r = 0; r < NOISE_ROWS; ++r) sum += w[r] * noise_row_value(channel, ear, r, position);
-    return normalised(sum, scales[static_cast<std::size_t>(clamp_colour(colour))]);
-}
-
+// The name of a colour as spec texts write it.
 const char* noise_colour_name(int32_t colour) {
     switch (colour) {
         case noise_pink: return "pink";
@@ -165,6 +160,8 @@ const char* noise_colour_name(int32_t colour) {
         default: return "white";
     }
 }
+
+}  // namespace
 
 voice* noise_init(tono_ctx*, const char* spec, char** message) {
     *message = nullptr;

@@ -40,15 +40,4 @@ void noise_dump(voice* v, FILE* out);
 void noise_view(const voice* v, double rate, tono_voice_view* out);
 void noise_seek(voice* v, uint32_t frames);
 
-// The random value of one row of the noise of a channel's ear at a frame
-// count, in -32768..32767: a pure function of its arguments.
-int32_t noise_row_value(int32_t channel, int ear, int row, uint32_t position);
-
-// One ear's noise at full scale for a colour at a frame count, in
-// -524287..524287 like the sine table: the weighted sum of the rows.
-int32_t noise_colour_value(int32_t channel, int ear, int32_t colour, uint32_t position);
-
-// The name of a colour as spec texts write it.
-const char* noise_colour_name(int32_t colour);
-
 }  // namespace zoverar

@@ -32,13 +32,15 @@ void step_frame(pulse_voice& v) {
     v.amp += static_cast<uint32_t>(v.amp_inc);
 }
 
-}  // namespace
-
+// The pulse's loudness at a pulse phase, 0..4096 (4096 at the crest): a
+// raised cosine, (1 - cos) / 2, read from the sine table.
 int32_t pulse_envelope(uint32_t pulse_phase) {
     // cos is the sine a quarter cycle on; 524287 - cos lies in 0..1048574.
     const int32_t cosine = sine_sample(pulse_phase + 0x40000000u, 1);
     return (ST_PEAK - cosine + 128) >> 8;
 }
+
+}  // namespace
 
 voice* pulse_init(tono_ctx* ctx, const char* spec, char** message) {
     *message = nullptr;

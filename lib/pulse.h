@@ -33,8 +33,4 @@ void pulse_dump(voice* v, FILE* out);
 void pulse_view(const voice* v, double rate, tono_voice_view* out);
 void pulse_seek(voice* v, uint32_t frames);
 
-// The pulse's loudness at a pulse phase, 0..4096 (4096 at the crest): a
-// raised cosine, (1 - cos) / 2, read from the sine table.
-int32_t pulse_envelope(uint32_t pulse_phase);
-
 }  // namespace zoverar

@@ -38,6 +38,9 @@ uint64_t floor_sum(uint64_t n, uint64_t m, uint64_t a, uint64_t b) {
 
 }  // namespace
 
+// value_j = floor((value * 65536 + frac + j * step) / 65536), the whole part
+// after j steps. With step = 65536 q + r (0 <= r < 65536) that is
+// value + q j + floor((r j + frac) / 65536), whose sum over j is a floor sum.
 progression progress(int32_t value, int32_t frac, int32_t step, uint32_t k) {
     const uint64_t n = k;
     const auto whole = static_cast<uint64_t>(static_cast<int64_t>(shr_arith(step, 16)));
