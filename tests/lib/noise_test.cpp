@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "noise.h"
+#include "render_away.h"
 #include "signal_measure.h"
 #include "spec_message.h"
 #include "zoverar.h"
@@ -94,6 +97,56 @@ TEST(Noise, RendersTheSameInPiecesAsInOneGo) {
     }
     tono_term(ctx);
     EXPECT_EQ(left, whole.left);
+}
+
+// Seeking a noise voice k frames against rendering them: the frame count,
+// the amplitude and the crossfade land where rendering leaves them, and the
+// frames after agree, wrap-arounds included.
+TEST(NoiseSeek, LandsWhereRenderingDoes) {
+    struct seek_case {
+        const char* name;
+        uint32_t position, amp;
+        int32_t amp_inc;
+        int32_t colour, blend_colour;
+        uint32_t blend;
+        int32_t blend_inc;
+        uint32_t frames;
+    };
+    std::vector<seek_case> cases = {
+        {"no frames", 5, 6, 7, noise_pink, noise_pink, 0, 0, 0},
+        {"steady pink", 0, 0x40000000u, 0, noise_pink, noise_pink, 0, 0, 44100},
+        {"frame count wraps past 2^32", 0xFFFFF000u, 0x40000000u, 0, noise_brown, noise_brown, 0, 0, 10000},
+        {"fading and crossfading", 123, 0, 24347, noise_white, noise_brown, 0, 97391, 44099},
+        {"amplitude wraps", 0, 0xFFFFFF00u, 2147483647, noise_pink, noise_pink, 0, 0, 9},
+        {"beyond a mix buffer", 77, 0x7FFFFFFFu, -1000, noise_brown, noise_pink, 0x10000000u, 300, 3000000},
+    };
+    std::mt19937 rng(1818);
+    std::uniform_int_distribution<uint32_t> any;
+    std::uniform_int_distribution<int32_t> colour(0, 2), length(1, 20000);
+    for (int i = 0; i < 300; ++i)
+        cases.push_back({"random", any(rng), any(rng), static_cast<int32_t>(any(rng)), colour(rng), colour(rng),
+                         any(rng), static_cast<int32_t>(any(rng)), static_cast<uint32_t>(length(rng))});
+    for (const seek_case& c : cases) {
+        noise_voice start{};
+        start.channel = 9;
+        start.position = c.position;
+        start.amp = c.amp;
+        start.amp_inc = c.amp_inc;
+        start.colour = c.colour;
+        start.blend_colour = c.blend_colour;
+        start.blend = c.blend;
+        start.blend_inc = c.blend_inc;
+        noise_voice rendered = start, sought = start;
+        render_away(&rendered, c.frames, noise_gen);
+        noise_seek(&sought, c.frames);
+        EXPECT_EQ(std::tuple(sought.position, sought.amp, sought.blend),
+                  std::tuple(rendered.position, rendered.amp, rendered.blend))
+            << c.name;
+        std::vector<int32_t> after_render(2 * 300), after_seek(2 * 300);
+        noise_gen(&rendered, 300, after_render.data());
+        noise_gen(&sought, 300, after_seek.data());
+        EXPECT_EQ(after_seek, after_render) << c.name;
+    }
 }
 
 struct TextCase {
