@@ -59,10 +59,11 @@
  *
  *   Note letters are upper case; octaves count from C, so C4 is middle C
  *   (261.6256 Hz) and A-1 is 13.75 Hz. White space may stand before the
- *   text, before the beat's sign, before "/", before a number, after "m"
- *   and between a note name and its octave, but not after amp. Where a
- *   number can be read, it is one: "-200/50" is a carrier of -200 Hz, not
- *   a silence, and "0x10/50" a carrier of 0 Hz followed by junk. Examples:
+ *   text, before the beat's sign, before "@" and "/", before a number,
+ *   after "m" and between a note name and its octave, but not after amp.
+ *   Where a number can be read, it is one: "-200/50" is a carrier of
+ *   -200 Hz, not a silence, and "0x10/50" a carrier of 0 Hz followed by
+ *   junk. Examples:
  *   "200/50", "200+10/50" (205 Hz left, 195 Hz right), "A4-4/20" (438 Hz
  *   left, 442 Hz right), "C#3+2.5/10", "pink/20", "200@10/40", "A3@6/30".
  *
