@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <system_error>
 
 #include "child_process.h"
@@ -87,6 +89,23 @@ RunningPlayer::~RunningPlayer() {
 }
 
 void RunningPlayer::signal(int number) const { kill(pid_, number); }
+
+bool RunningPlayer::signalOtherThread(int number) const {
+    const std::filesystem::path tasks = std::filesystem::path("/proc") / std::to_string(pid_) / "task";
+    std::error_code missing;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, missing)) {
+        const pid_t tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
+        if (tid == pid_) continue;
+        // The thread's blocked signals, a hexadecimal mask with bit n - 1
+        // for signal n.
+        std::ifstream status(task.path() / "status");
+        unsigned long long blocked = ~0ull;
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("SigBlk:")) blocked = std::stoull(line.substr(7), nullptr, 16);
+        if ((blocked >> (number - 1) & 1) == 0 && tgkill(pid_, tid, number) == 0) return true;
+    }
+    return false;
+}
 
 int RunningPlayer::wait() {
     if (status_ >= 0) return status_;

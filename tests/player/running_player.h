@@ -31,6 +31,9 @@ public:
     RunningPlayer& operator=(const RunningPlayer&) = delete;
 
     void signal(int number) const;
+    // Sends the signal to one thread of the player other than its main one,
+    // among those that take it; false when there is none.
+    bool signalOtherThread(int number) const;
 
     // Waits for the end and returns the exit status, 128 + the signal's
     // number when a signal ended it.
