@@ -17,14 +17,21 @@ run() {
   local dir="$root/build/$1"; shift
   cmake -S "$root" -B "$dir" -DZOVERAR_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs" ${build_target:+--target "$build_target"}
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" ${test_label:+-L "$test_label"} -LE windows
+  ${test_wrapper:-} ctest --test-dir "$dir" --output-on-failure -j "$jobs" ${test_label:+-L "$test_label"} -LE windows
 }
 
 run release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run sanitize -DCMAKE_BUILD_TYPE=Debug -DZOVERAR_SANITIZE=ON -DZOVERAR_BENCHMARKS=OFF
 # ThreadSanitizer, which no other sanitizer may join, in a build of its own
-# that builds only the threaded tests and what they run.
-build_target=threaded_tests test_label=threads \
+# that builds only the threaded tests and what they run. GCC 12's runtime
+# fails at start ("unexpected memory mapping") on kernels that randomise
+# mappings with more than 28 bits; the tests then run without that
+# randomisation, which setarch turns off for them alone.
+tsan_wrapper=""
+if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0)" -gt 28 ]; then
+  tsan_wrapper="setarch $(uname -m) -R"
+fi
+build_target=threaded_tests test_label=threads test_wrapper="$tsan_wrapper" \
   run tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVERAR_TSAN=ON -DZOVERAR_BENCHMARKS=OFF
 
 # The fuzz targets, built with clang in a build of their own and run side by
