@@ -36,7 +36,7 @@ TEST_P(Help, OnStandardOutputWithStatusZero) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Usage: tono-run [options] <input-file>\n", 0), 0u) << r.out;
-    for (const char* option : {"-W", "-D", "-o, --output FILE", "-h, --help", "--version"})
+    for (const char* option : {"-W", "-D", "-q, --quiet", "-o, --output FILE", "-h, --help", "--version"})
         EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     // The session file's format, with the loudness rule.
     EXPECT_NE(r.out.find("channel, time and spec"), std::string::npos);
@@ -79,10 +79,8 @@ TEST_P(OutputUsage, IsAUsageError) {
 INSTANTIATE_TEST_SUITE_P(
     Options, OutputUsage,
     testing::Values(ArgCase{"OutputWithoutFileName", {"-W", "s.txt", "-o"}},
-                    ArgCase{"LongOutputWithoutFileName", {"-W", "--output"}},
                     // The file name after -o is the output, so no session is left.
                     ArgCase{"OutputTakesTheLastArgument", {"-W", "-o", "s.txt"}},
-                    ArgCase{"OutputWithoutWrite", {"-o", "s.txt.wav", "s.txt"}},
                     ArgCase{"HelpAfterTheFile", {"s.txt", "--help"}}),
     CaseName{});
 

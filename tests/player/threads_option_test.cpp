@@ -1,5 +1,6 @@
-// "--threads N": out.wav is the same on any thread count; a bad count is a
-// usage error, and "--threads" in the last place is still a file name.
+// "--threads N": out.wav is the same on any thread count; a bad count is
+// named in its own message, and "--threads" in the last place is still a
+// file name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,26 +36,41 @@ TEST(ThreadsOption, OutWavIsTheSameOnAnyThreadCount) {
     EXPECT_EQ(outWavWith({}), single) << "the default thread count";
 }
 
-class ThreadsUsage : public testing::TestWithParam<ArgCase> {};
+// A bad count is named, with what --threads takes, before anything is read
+// or written.
+struct BadCountCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+    friend void PrintTo(const BadCountCase& c, std::ostream* os) { *os << c.name; }
+};
 
-TEST_P(ThreadsUsage, BadCountPrintsUsage) {
+class ThreadsBadCount : public testing::TestWithParam<BadCountCase> {};
+
+TEST_P(ThreadsBadCount, IsNamedWithWhatItTakes) {
+    const BadCountCase& c = GetParam();
     Sandbox box;
     box.write(events, session);
-    const RunResult r = box.run(GetParam().args);
+    const RunResult r = box.run(c.args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, usageMessage);
+    EXPECT_EQ(r.err, std::string(c.message) + "\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(box.exists("out.wav"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, ThreadsUsage,
-                         testing::Values(ArgCase{"Zero", {"--threads", "0", "-W", events}},
-                                         ArgCase{"AboveTheBound", {"--threads", "65", "-W", events}},
-                                         ArgCase{"Negative", {"--threads", "-1", "-W", events}},
-                                         ArgCase{"NotANumber", {"--threads", "x", "-W", events}},
-                                         ArgCase{"TrailingText", {"--threads", "4x", "-W", events}},
-                                         ArgCase{"CountAsFileName", {"-W", "--threads", events}}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ThreadsBadCount,
+    testing::Values(
+        BadCountCase{"Zero", {"--threads", "0", "-W", events}, "--threads takes a number from 1 to 64: 0"},
+        BadCountCase{"AboveTheBound", {"--threads", "65", "-W", events}, "--threads takes a number from 1 to 64: 65"},
+        BadCountCase{"Negative", {"--threads", "-1", "-W", events}, "--threads takes a number from 1 to 64: -1"},
+        BadCountCase{"NotANumber", {"--threads", "many", events}, "--threads takes a number from 1 to 64: many"},
+        BadCountCase{"TrailingText", {"--threads", "4x", "-W", events}, "--threads takes a number from 1 to 64: 4x"},
+        BadCountCase{"Empty", {"--threads", "", "-W", events}, "--threads takes a number from 1 to 64: "},
+        // The session file taken for the count.
+        BadCountCase{"FileNameAsCount", {"-W", "--threads", events},
+                     "--threads takes a number from 1 to 64: events.txt"}),
+    CaseName{});
 
 TEST(ThreadsOption, InTheLastPlaceItIsAFileName) {
     Sandbox box;
