@@ -63,9 +63,9 @@ constexpr Option options[] = {
      [](Arguments& args, const char*) { args.quiet = true; }, true},
     {"-o", "--output", "FILE",
      "write FILE instead of out.wav (-W is implied); \"-\" writes\n"
-     "the WAV stream to standard output, into a pipe or a file (not\n"
-     "a terminal), and the echo, comments, dump and listing then go\n"
-     "to standard error",
+     "the WAV stream to standard output, into a pipe or a file\n"
+     "(not a terminal), and the echo, comments, dump and listing\n"
+     "then go to standard error",
      [](Arguments& args, const char* value) {
          args.outputName = value;
          args.writeFile = true;
@@ -129,9 +129,8 @@ void help() {
         "           these, reaching them at this time.\n"
         "Lines starting with # are comments, echoed as they are; empty lines are\n"
         "skipped. Lines may come in any order, but each replaces whatever its\n"
-        "channel had from its time on: a line at an earlier time than the lines\n"
-        "before it cuts them away (the player warns of every line that never\n"
-        "sounds).\n"
+        "channel had from its time on: the lines before it on its channel at the\n"
+        "same or a later time never sound (the player warns of each).\n"
         "The session ends 200 ms after its latest event. All channels' amplitudes\n"
         "together must stay within 100 %%: louder wraps around into noise (the\n"
         "player warns when a session does).\n"

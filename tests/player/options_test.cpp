@@ -41,6 +41,10 @@ TEST_P(Help, OnStandardOutputWithStatusZero) {
     // The session file's format, with the loudness rule.
     EXPECT_NE(r.out.find("channel, time and spec"), std::string::npos);
     EXPECT_NE(r.out.find("100 %: louder wraps around into noise"), std::string::npos) << r.out;
+    // Lines in any order, but each replaces what its channel had from then on.
+    EXPECT_NE(r.out.find("Lines may come in any order, but each replaces whatever its\nchannel had from its time on"),
+              std::string::npos)
+        << r.out;
     EXPECT_FALSE(box.exists("out.wav"));
     // Readable on an 80-column terminal.
     std::istringstream lines(r.out);
