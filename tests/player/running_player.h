@@ -21,6 +21,9 @@ public:
         // Standard error on a pseudo-terminal instead of a file; err() is
         // then everything the terminal received.
         bool stderrOnTerminal = false;
+        // Standard output on the same pseudo-terminal; out() is then
+        // everything the terminal received.
+        bool stdoutOnTerminal = false;
     };
 
     // Starts tono-run with `args` in `workDir`, standard input empty.
@@ -46,6 +49,8 @@ private:
     test_support::TempDir captures_;
     pid_t pid_ = -1;
     int status_ = -1;
+    bool stdoutOnTerminal_;
+    bool stderrOnTerminal_;
     int terminal_ = -1;  // the pseudo-terminal's master side
     std::string transcript_;
     std::thread reader_;
