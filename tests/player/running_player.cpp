@@ -2,6 +2,7 @@
 #include "running_player.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,12 @@ RunningPlayer::RunningPlayer(const std::vector<std::string>& args, const std::fi
         terminal_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0) fail("pseudo-terminal");
         terminalName = ptsname(terminal_);
+        if (options.terminalColumns > 0) {
+            winsize size{};
+            size.ws_row = 24;
+            size.ws_col = options.terminalColumns;
+            if (ioctl(terminal_, TIOCSWINSZ, &size) != 0) fail("terminal size");
+        }
     }
 
     pid_ = fork();
@@ -52,7 +59,9 @@ RunningPlayer::RunningPlayer(const std::vector<std::string>& args, const std::fi
             close(terminal_);
             terminal = open(terminalName.c_str(), O_RDWR);
         }
-        const int out = options.stdoutOnTerminal ? terminal : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = options.stdoutDescriptor >= 0 ? options.stdoutDescriptor
+                        : options.stdoutOnTerminal    ? terminal
+                                                      : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = options.stderrOnTerminal ? terminal : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) _exit(126);
         if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);

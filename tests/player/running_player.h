@@ -24,6 +24,12 @@ public:
         // Standard output on the same pseudo-terminal; out() is then
         // everything the terminal received.
         bool stdoutOnTerminal = false;
+        // The terminal's width in columns; 0 leaves it unset, as a new
+        // pseudo-terminal has it.
+        unsigned short terminalColumns = 0;
+        // A descriptor that becomes the child's standard output instead of a
+        // file (out() is then empty), for instance a pipe's writing end.
+        int stdoutDescriptor = -1;
     };
 
     // Starts tono-run with `args` in `workDir`, standard input empty.

@@ -36,6 +36,12 @@ protected:
 
 TEST_P(SameFile, IsRefusedWithTheFileIntact) {
     const SameFileCase& c = GetParam();
+    // Wine (8.0) answers no file query on the standard handles that a Linux
+    // parent hands over (GetFileInformationByHandle fails with an invalid
+    // handle), so there the Windows player cannot know its input; on
+    // Windows these are file handles like any other.
+    if (c.sessionOnStandardInput && playerOnWindows())
+        GTEST_SKIP() << "wine's inherited standard handles answer no file queries";
     box.write(c.sessionName, session);
     if (c.link == Link::hard) fs::create_hard_link(box.work() / c.sessionName, box.work() / "other");
     if (c.link == Link::symbolic) fs::create_symlink(c.sessionName, box.work() / "other");
