@@ -69,8 +69,9 @@ void CutWarnings::print(std::FILE* to, int most) const {
         const Line& by = lines_[static_cast<std::size_t>(inFileOrder[i].by)];
         const std::string_view text = textOf(line);
         const std::string_view byText = textOf(by);
-        std::fprintf(to, "Warning: line %d (%.*s) never sounds: line %d (%.*s) replaces everything on channel %d from %s\n",
-                     line.number, static_cast<int>(text.size()), text.data(), by.number,
+        std::fprintf(to, "Warning: line %d (%.*s) never sounds: ", line.number, static_cast<int>(text.size()),
+                     text.data());
+        std::fprintf(to, "line %d (%.*s) replaces everything on channel %d from %s\n", by.number,
                      static_cast<int>(byText.size()), byText.data(), by.channel, fileClockText(by.time).c_str());
     }
     const std::size_t rest = inFileOrder.size() - shown;

@@ -15,8 +15,9 @@ void warnIfTooLoud(const SessionPeak& peak) {
     const double percent = peak.level * 100.0;
     const int decimals = std::round(percent) > 100.0 ? 0 : 2;
     // The time as the session file counts it, so that the line can be found.
-    std::fprintf(stderr, "Warning: channels add up to %.*f %% of full scale at %s; louder than 100 %% wraps around into noise\n",
-                 decimals, percent, fileClockText(peak.time).c_str());
+    std::fprintf(stderr, "Warning: channels add up to %.*f %% of full scale at %s; ", decimals, percent,
+                 fileClockText(peak.time).c_str());
+    std::fprintf(stderr, "louder than 100 %% wraps around into noise\n");
 }
 
 }  // namespace player

@@ -244,8 +244,8 @@ void draw(cairo_t* cr, const SessionCurves& curves, const tono_schedule_view& vi
 
     setColour(cr, ink);
     cairo_set_font_size(cr, 14);
-    showText(cr, (axis.left + axis.right) / 2, canvasHeight - 8, withHours ? "time (hours:minutes:seconds)" : "time (minutes:seconds)", 0.5,
-             1);
+    const char* timeCaption = withHours ? "time (hours:minutes:seconds)" : "time (minutes:seconds)";
+    showText(cr, (axis.left + axis.right) / 2, canvasHeight - 8, timeCaption, 0.5, 1);
     cairo_set_font_size(cr, 16);
     showText(cr, axis.left, marginTop - 16, title, 0, 1);
     showText(cr, axis.right, marginTop - 16, "length " + clockText(endFrames, view.rate), 1, 1);

@@ -1,6 +1,6 @@
 // -q leaves out the echo and the comments, wherever they would go; -o FILE
-// alone writes FILE; an option given no value says which option and what
-// it takes (the bad counts of --threads are in threads_option_test.cpp).
+// alone writes FILE; an option given no value, or one it cannot take, says
+// which option and what it takes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,17 +87,11 @@ TEST(Quiet, InTheLastPlaceItIsAFileName) {
     EXPECT_EQ(r.err, "Can't open file: -q\n");
 }
 
-struct ValueCase {
-    const char* name;
-    std::vector<std::string> args;
-    const char* message;
-    friend void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
-};
+// Refused before anything is read or written.
+class OptionValue : public testing::TestWithParam<ArgMessageCase> {};
 
-class OptionValue : public testing::TestWithParam<ValueCase> {};
-
-TEST_P(OptionValue, MissingIsNamed) {
-    const ValueCase& c = GetParam();
+TEST_P(OptionValue, MissingOrBadIsNamedWithWhatItTakes) {
+    const ArgMessageCase& c = GetParam();
     Sandbox box;
     box.write("s.txt", session);
     const RunResult r = box.run(c.args);
@@ -109,9 +103,23 @@ TEST_P(OptionValue, MissingIsNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, OptionValue,
-    testing::Values(ValueCase{"OutputLast", {"-W", "--output"}, "--output takes a file name"},
-                    ValueCase{"ShortOutputAlone", {"-o"}, "-o takes a file name"},
-                    ValueCase{"PlotLast", {"-W", "--plot"}, "--plot takes a file name"}),
+    testing::Values(
+        ArgMessageCase{"OutputLast", {"-W", "--output"}, "--output takes a file name"},
+        ArgMessageCase{"ShortOutputAlone", {"-o"}, "-o takes a file name"},
+        ArgMessageCase{"PlotLast", {"-W", "--plot"}, "--plot takes a file name"},
+        ArgMessageCase{"ThreadsZero", {"--threads", "0", "-W", "s.txt"}, "--threads takes a number from 1 to 64: 0"},
+        ArgMessageCase{"ThreadsAboveTheBound", {"--threads", "65", "-W", "s.txt"},
+                       "--threads takes a number from 1 to 64: 65"},
+        ArgMessageCase{"ThreadsNegative", {"--threads", "-1", "-W", "s.txt"},
+                       "--threads takes a number from 1 to 64: -1"},
+        ArgMessageCase{"ThreadsNotANumber", {"--threads", "many", "s.txt"},
+                       "--threads takes a number from 1 to 64: many"},
+        ArgMessageCase{"ThreadsTrailingText", {"--threads", "4x", "-W", "s.txt"},
+                       "--threads takes a number from 1 to 64: 4x"},
+        ArgMessageCase{"ThreadsEmpty", {"--threads", "", "-W", "s.txt"}, "--threads takes a number from 1 to 64: "},
+        // The session file taken for the count.
+        ArgMessageCase{"ThreadsFileNameAsCount", {"-W", "--threads", "s.txt"},
+                       "--threads takes a number from 1 to 64: s.txt"}),
     CaseName{});
 
 }  // namespace

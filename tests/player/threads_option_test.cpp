@@ -1,6 +1,6 @@
-// "--threads N": out.wav is the same on any thread count; a bad count is
-// named in its own message, and "--threads" in the last place is still a
-// file name.
+// "--threads N": out.wav is the same on any thread count, and "--threads"
+// in the last place is still a file name (bad counts are in
+// quiet_and_output_test.cpp, with the other options' values).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,42 +35,6 @@ TEST(ThreadsOption, OutWavIsTheSameOnAnyThreadCount) {
     for (const char* threads : {"2", "3", "8", "64"}) EXPECT_EQ(outWavWith({"--threads", threads}), single) << threads;
     EXPECT_EQ(outWavWith({}), single) << "the default thread count";
 }
-
-// A bad count is named, with what --threads takes, before anything is read
-// or written.
-struct BadCountCase {
-    const char* name;
-    std::vector<std::string> args;
-    const char* message;
-    friend void PrintTo(const BadCountCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class ThreadsBadCount : public testing::TestWithParam<BadCountCase> {};
-
-TEST_P(ThreadsBadCount, IsNamedWithWhatItTakes) {
-    const BadCountCase& c = GetParam();
-    Sandbox box;
-    box.write(events, session);
-    const RunResult r = box.run(c.args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string(c.message) + "\n");
-    EXPECT_EQ(r.out, "");
-    EXPECT_FALSE(box.exists("out.wav"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, ThreadsBadCount,
-    testing::Values(
-        BadCountCase{"Zero", {"--threads", "0", "-W", events}, "--threads takes a number from 1 to 64: 0"},
-        BadCountCase{"AboveTheBound", {"--threads", "65", "-W", events}, "--threads takes a number from 1 to 64: 65"},
-        BadCountCase{"Negative", {"--threads", "-1", "-W", events}, "--threads takes a number from 1 to 64: -1"},
-        BadCountCase{"NotANumber", {"--threads", "many", events}, "--threads takes a number from 1 to 64: many"},
-        BadCountCase{"TrailingText", {"--threads", "4x", "-W", events}, "--threads takes a number from 1 to 64: 4x"},
-        BadCountCase{"Empty", {"--threads", "", "-W", events}, "--threads takes a number from 1 to 64: "},
-        // The session file taken for the count.
-        BadCountCase{"FileNameAsCount", {"-W", "--threads", events},
-                     "--threads takes a number from 1 to 64: events.txt"}),
-    CaseName{});
 
 TEST(ThreadsOption, InTheLastPlaceItIsAFileName) {
     Sandbox box;

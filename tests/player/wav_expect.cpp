@@ -69,7 +69,8 @@ std::string libraryWav(const std::string& session) {
     tono_gen(ctx, samples.data(), static_cast<int32_t>(frames));
     tono_term(ctx);
     // Little-endian samples, as the machines the tests run on hold them.
-    return expectedHeader(frames) + std::string(reinterpret_cast<const char*>(samples.data()), 4 * std::size_t{frames});
+    const auto* bytes = reinterpret_cast<const char*>(samples.data());
+    return expectedHeader(frames) + std::string(bytes, 4 * std::size_t{frames});
 }
 
 std::string firstDifference(const std::string& actual, const std::string& expected) {
