@@ -14,15 +14,14 @@ namespace {
 // silence there, and no slide starts before it.
 constexpr int32_t loadingNow = 0;
 
-constexpr int32_t noLine = -1;
+constexpr int64_t noLine = -1;
 
 }  // namespace
 
-void CutWarnings::accepted(int32_t lineNumber, std::string_view text, const Event& event) {
+void CutWarnings::accepted(int64_t lineNumber, std::string_view text, const Event& event) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    const auto index = static_cast<int32_t>(lines_.size());
-    lines_.push_back({lineNumber, event.channel, event.time, static_cast<uint32_t>(texts_.size()),
-                      static_cast<uint32_t>(text.size())});
+    const auto index = static_cast<int64_t>(lines_.size());
+    lines_.push_back({lineNumber, event.channel, event.time, texts_.size(), text.size()});
     texts_.append(text);
 
     // As the engine does it: the event goes behind the last voice, in list
@@ -34,12 +33,10 @@ void CutWarnings::accepted(int32_t lineNumber, std::string_view text, const Even
     while (behind > 0 && !isEarlier(kept[behind - 1].time, event.time)) --behind;
     for (std::size_t k = behind; k < kept.size(); ++k)
         if (kept[k].line != noLine) cut(kept[k].line, index);
-    if (behind == 0) {
+    if (behind == 0)
         kept.assign(1, {loadingNow, noLine});
-        behind = 1;
-    } else {
+    else
         kept.resize(behind);
-    }
     // A slide never starts in the past: its start moves up to the clock,
     // where a later event then finds it.
     Kept& predecessor = kept.back();
@@ -47,7 +44,7 @@ void CutWarnings::accepted(int32_t lineNumber, std::string_view text, const Even
     kept.push_back({event.time, index});
 }
 
-void CutWarnings::cut(int32_t line, int32_t by) {
+void CutWarnings::cut(int64_t line, int64_t by) {
     const int32_t cutTime = lines_[static_cast<std::size_t>(line)].time;
     const int32_t byTime = lines_[static_cast<std::size_t>(by)].time;
     // The usual way to set a channel's opening state: both before the
@@ -69,10 +66,11 @@ void CutWarnings::print(std::FILE* to, int most) const {
         const Line& by = lines_[static_cast<std::size_t>(inFileOrder[i].by)];
         const std::string_view text = textOf(line);
         const std::string_view byText = textOf(by);
-        std::fprintf(to, "Warning: line %d (%.*s) never sounds: ", line.number, static_cast<int>(text.size()),
-                     text.data());
-        std::fprintf(to, "line %d (%.*s) replaces everything on channel %d from %s\n", by.number,
-                     static_cast<int>(byText.size()), byText.data(), by.channel, fileClockText(by.time).c_str());
+        std::fprintf(to, "Warning: line %lld (%.*s) never sounds: ", static_cast<long long>(line.number),
+                     static_cast<int>(text.size()), text.data());
+        std::fprintf(to, "line %lld (%.*s) replaces everything on channel %d from %s\n",
+                     static_cast<long long>(by.number), static_cast<int>(byText.size()), byText.data(), by.channel,
+                     fileClockText(by.time).c_str());
     }
     const std::size_t rest = inFileOrder.size() - shown;
     if (rest == 1)

@@ -21,7 +21,7 @@ public:
     // whose text is `text`, after the engine has accepted it. Events are
     // noted in the order they were handed to the engine, while its clock
     // stands at 0.
-    void accepted(int32_t lineNumber, std::string_view text, const Event& event);
+    void accepted(int64_t lineNumber, std::string_view text, const Event& event);
 
     // One warning on `to` for each line whose event a later line cut away,
     // in the order of the file, naming the line that replaced it; after
@@ -36,25 +36,25 @@ public:
 
 private:
     struct Line {
-        int32_t number;
+        int64_t number;
         int32_t channel;
         int32_t time;  // in frames
-        uint32_t textAt;
-        uint32_t textLength;
+        std::size_t textAt;
+        std::size_t textLength;
     };
     // What a channel still holds, in the engine's list order: the time each
     // voice starts and the line it came from (-1 for the silence that starts
     // the channel).
     struct Kept {
         int32_t time;
-        int32_t line;  // index into lines_
+        int64_t line;  // index into lines_
     };
     struct Cut {
-        int32_t line;  // the line that never sounds
-        int32_t by;    // the line that cut it away
+        int64_t line;  // the line that never sounds, an index into lines_
+        int64_t by;    // the line that cut it away
     };
 
-    void cut(int32_t line, int32_t by);
+    void cut(int64_t line, int64_t by);
     std::string_view textOf(const Line& line) const;
 
     std::string texts_;

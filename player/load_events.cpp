@@ -18,7 +18,7 @@ int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo, CutWarn
     if (!file.isOpen()) error("Can't open file: %s", fileName);
 
     int32_t latest = 0;
-    int32_t lineNumber = 0;
+    int64_t lineNumber = 0;
     std::string line;
     Event event;
     while (file.readLine(line)) {
