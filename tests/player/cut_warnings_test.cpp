@@ -10,20 +10,14 @@
 #include <vector>
 
 #include "case_name.h"
+#include "lines_case.h"
 #include "player_run.h"
 #include "wav_expect.h"
 
 namespace player_test {
 namespace {
 
-struct CutCase {
-    const char* name;
-    std::string file;
-    std::string err;  // the warnings; empty for none
-    friend void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class CutWarnings : public testing::TestWithParam<CutCase> {
+class CutWarnings : public testing::TestWithParam<WarningCase> {
 protected:
     Sandbox box;
 };
@@ -52,11 +46,11 @@ std::string echoOf(const std::string& file) {
 }
 
 TEST_P(CutWarnings, NamesEveryLineThatNeverSounds) {
-    const CutCase& c = GetParam();
+    const WarningCase& c = GetParam();
     box.write("s.txt", c.file);
     const RunResult r = box.run({"-W", "s.txt"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err, c.warnings);
     // Every line is still echoed, and out.wav is the library's own render of
     // all of them in file order.
     EXPECT_EQ(r.out, echoOf(c.file));
@@ -68,15 +62,15 @@ constexpr const char* fromMark = " replaces everything on channel ";
 INSTANTIATE_TEST_SUITE_P(
     Player, CutWarnings,
     testing::Values(
-        CutCase{"LaterLineAtAnEarlierTime", "1 0 200/20\n1 10000 300/20\n1 5000 250/20\n1 20000 -\n",
+        WarningCase{"LaterLineAtAnEarlierTime", "1 0 200/20\n1 10000 300/20\n1 5000 250/20\n1 20000 -\n",
                 "Warning: line 2 (1 10000 300/20) never sounds: line 3 (1 5000 250/20) replaces everything on "
                 "channel 1 from 0:05.000\n"},
-        CutCase{"ReplacedAtTheSameTime", "# two at once\n2 1500 200/20\n\n2 1500 ~300/20   the second one\n",
+        WarningCase{"ReplacedAtTheSameTime", "# two at once\n2 1500 200/20\n\n2 1500 ~300/20   the second one\n",
                 "Warning: line 2 (2 1500 200/20) never sounds: line 4 (2 1500 ~300/20   the second one) replaces "
                 "everything on channel 2 from 0:01.500\n"},
         // Every line after the one that cuts, however far ahead, and only on
         // its own channel; the line numbers count comments and empty lines.
-        CutCase{"SeveralCutByOne", "1 1000 200/10\n2 3000 300/10\n1 2000 -\n\n1 3000 250/10\n1 500 ~220/10\n",
+        WarningCase{"SeveralCutByOne", "1 1000 200/10\n2 3000 300/10\n1 2000 -\n\n1 3000 250/10\n1 500 ~220/10\n",
                 std::string("Warning: line 1 (1 1000 200/10) never sounds: line 6 (1 500 ~220/10)") + fromMark +
                     "1 from 0:00.500\n"
                     "Warning: line 3 (1 2000 -) never sounds: line 6 (1 500 ~220/10)" +
@@ -84,12 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Warning: line 5 (1 3000 250/10) never sounds: line 6 (1 500 ~220/10)" +
                     fromMark + "1 from 0:00.500\n"},
         // A line before the start takes the whole channel.
-        CutCase{"StartingOverBeforeTheStart", "3 4000 200/10\n3 -250 300/10\n",
+        WarningCase{"StartingOverBeforeTheStart", "3 4000 200/10\n3 -250 300/10\n",
                 "Warning: line 1 (3 4000 200/10) never sounds: line 2 (3 -250 300/10) replaces everything on "
                 "channel 3 from -0:00.250\n"},
-        CutCase{"InTimeOrder", "1 0 200/20\n1 5000 ~300/20\n2 0 250/10\n1 9000 -\n2 100 -\n", ""},
+        WarningCase{"InTimeOrder", "1 0 200/20\n1 5000 ~300/20\n2 0 250/10\n1 9000 -\n2 100 -\n", ""},
         // The opening state of a channel, set before the session starts.
-        CutCase{"OpeningStateAtZero", "1 0 -\n1 0 ~200/20\n2 -100 300/10\n2 0 250/10\n", ""}),
+        WarningCase{"OpeningStateAtZero", "1 0 -\n1 0 ~200/20\n2 -100 300/10\n2 0 250/10\n", ""}),
     CaseName{});
 
 // The line that cuts a line away on its channel: the first later one that is
