@@ -1,8 +1,6 @@
 // Event lines that never sound.
 #include "cut_warnings.h"
 
-#include <algorithm>
-
 #include "clock_text.h"
 #include "timing.h"
 
@@ -14,43 +12,43 @@ namespace {
 // silence there, and no slide starts before it.
 constexpr int32_t loadingNow = 0;
 
-constexpr int64_t noLine = -1;
-
 }  // namespace
 
 void CutWarnings::accepted(int64_t lineNumber, std::string_view text, const Event& event) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     const auto index = static_cast<int64_t>(lines_.size());
-    lines_.push_back({lineNumber, event.channel, event.time, texts_.size(), text.size()});
+    lines_.push_back({lineNumber, texts_.size(), text.size(), event.channel, event.time, event.time});
     texts_.append(text);
 
     // As the engine does it: the event goes behind the last voice, in list
     // order, that starts earlier, and everything after that voice is cut.
-    // Without one, the channel starts over with a silence at the clock.
-    std::vector<Kept>& kept = channels_[event.channel];
-    if (kept.empty()) kept.push_back({loadingNow, noLine});
-    std::size_t behind = kept.size();
-    while (behind > 0 && !isEarlier(kept[behind - 1].time, event.time)) --behind;
-    for (std::size_t k = behind; k < kept.size(); ++k)
-        if (kept[k].line != noLine) cut(kept[k].line, index);
-    if (behind == 0)
-        kept.assign(1, {loadingNow, noLine});
-    else
-        kept.resize(behind);
+    // The channel's silence starts at the clock: when it is not earlier
+    // either, the channel starts over with a new one there, which is the
+    // same to the lines.
+    const auto [slot, isNew] = lastOf_.try_emplace(event.channel, none);
+    int64_t& last = slot->second;
+    while (last != none && !isEarlier(lines_[static_cast<std::size_t>(last)].startTime, event.time)) {
+        Line& cut = lines_[static_cast<std::size_t>(last)];
+        cut.cutBy = index;
+        if (reported(cut)) ++reported_;
+        last = cut.before;
+    }
     // A slide never starts in the past: its start moves up to the clock,
     // where a later event then finds it.
-    Kept& predecessor = kept.back();
-    if (event.slide != 0 && isEarlier(predecessor.time, loadingNow)) predecessor.time = loadingNow;
-    kept.push_back({event.time, index});
+    if (event.slide != 0 && last != none) {
+        Line& predecessor = lines_[static_cast<std::size_t>(last)];
+        if (isEarlier(predecessor.startTime, loadingNow)) predecessor.startTime = loadingNow;
+    }
+    lines_.back().before = last;
+    last = index;
 }
 
-void CutWarnings::cut(int64_t line, int64_t by) {
-    const int32_t cutTime = lines_[static_cast<std::size_t>(line)].time;
-    const int32_t byTime = lines_[static_cast<std::size_t>(by)].time;
-    // The usual way to set a channel's opening state: both before the
-    // session starts, in time order.
-    if (byTime <= loadingNow && cutTime <= byTime) return;
-    cuts_.push_back({line, by});
+// The usual way to set a channel's opening state is not reported: both
+// lines before the session starts, in time order.
+bool CutWarnings::reported(const Line& line) const {
+    if (line.cutBy == none) return false;
+    const int32_t byTime = lines_[static_cast<std::size_t>(line.cutBy)].time;
+    return !(byTime <= loadingNow && line.time <= byTime);
 }
 
 std::string_view CutWarnings::textOf(const Line& line) const {
@@ -58,12 +56,12 @@ std::string_view CutWarnings::textOf(const Line& line) const {
 }
 
 void CutWarnings::print(std::FILE* to, int most) const {
-    std::vector<Cut> inFileOrder = cuts_;
-    std::sort(inFileOrder.begin(), inFileOrder.end(), [](const Cut& a, const Cut& b) { return a.line < b.line; });
-    const std::size_t shown = std::min(inFileOrder.size(), static_cast<std::size_t>(most < 0 ? 0 : most));
-    for (std::size_t i = 0; i < shown; ++i) {
-        const Line& line = lines_[static_cast<std::size_t>(inFileOrder[i].line)];
-        const Line& by = lines_[static_cast<std::size_t>(inFileOrder[i].by)];
+    std::size_t shown = 0;
+    for (const Line& line : lines_) {
+        if (!reported(line)) continue;
+        if (shown == static_cast<std::size_t>(most < 0 ? 0 : most)) break;
+        ++shown;
+        const Line& by = lines_[static_cast<std::size_t>(line.cutBy)];
         const std::string_view text = textOf(line);
         const std::string_view byText = textOf(by);
         std::fprintf(to, "Warning: line %lld (%.*s) never sounds: ", static_cast<long long>(line.number),
@@ -72,7 +70,7 @@ void CutWarnings::print(std::FILE* to, int most) const {
                      static_cast<long long>(by.number), static_cast<int>(byText.size()), byText.data(), by.channel,
                      fileClockText(by.time).c_str());
     }
-    const std::size_t rest = inFileOrder.size() - shown;
+    const std::size_t rest = reported_ - shown;
     if (rest == 1)
         std::fprintf(to, "Warning: 1 more line never sounds\n");
     else if (rest > 1)

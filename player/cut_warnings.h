@@ -4,6 +4,7 @@
 // channel, and reported as warnings when loading ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -31,36 +32,34 @@ public:
     // reported.
     void print(std::FILE* to, int most = 10) const;
 
-    // How many lines never sound.
-    std::size_t count() const { return cuts_.size(); }
+    // How many lines are reported.
+    std::size_t count() const { return reported_; }
 
 private:
+    static constexpr int64_t none = -1;
+
+    // One event line. While its voice is on its channel, the line is a link
+    // of the channel's list, in the engine's order, back from the last.
     struct Line {
         int64_t number;
-        int32_t channel;
-        int32_t time;  // in frames
-        std::size_t textAt;
+        std::size_t textAt;  // in texts_
         std::size_t textLength;
-    };
-    // What a channel still holds, in the engine's list order: the time each
-    // voice starts and the line it came from (-1 for the silence that starts
-    // the channel).
-    struct Kept {
-        int32_t time;
-        int64_t line;  // index into lines_
-    };
-    struct Cut {
-        int64_t line;  // the line that never sounds, an index into lines_
-        int64_t by;    // the line that cut it away
+        int32_t channel;
+        int32_t time;           // in frames, as the line gives it
+        int32_t startTime;      // where the engine has its voice start now
+        int64_t before = none;  // the line kept before it on its channel
+        int64_t cutBy = none;   // the line that cut it away, once one has
     };
 
-    void cut(int64_t line, int64_t by);
+    bool reported(const Line& line) const;
     std::string_view textOf(const Line& line) const;
 
     std::string texts_;
     std::vector<Line> lines_;
-    std::unordered_map<int32_t, std::vector<Kept>> channels_;
-    std::vector<Cut> cuts_;
+    // Each channel's last kept line; the silence that starts every channel
+    // is not a line, and lies before the first.
+    std::unordered_map<int32_t, int64_t> lastOf_;
+    std::size_t reported_ = 0;
 };
 
 }  // namespace player
