@@ -25,8 +25,7 @@ void CutWarnings::accepted(int64_t lineNumber, std::string_view text, const Even
     // The channel's silence starts at the clock: when it is not earlier
     // either, the channel starts over with a new one there, which is the
     // same to the lines.
-    const auto [slot, isNew] = lastOf_.try_emplace(event.channel, none);
-    int64_t& last = slot->second;
+    int64_t& last = lastOf_.try_emplace(event.channel, none).first->second;
     while (last != none && !isEarlier(lines_[static_cast<std::size_t>(last)].startTime, event.time)) {
         Line& cut = lines_[static_cast<std::size_t>(last)];
         cut.cutBy = index;

@@ -32,9 +32,6 @@ public:
     // reported.
     void print(std::FILE* to, int most = 10) const;
 
-    // How many lines are reported.
-    std::size_t count() const { return reported_; }
-
 private:
     static constexpr int64_t none = -1;
 
