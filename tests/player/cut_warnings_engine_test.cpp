@@ -47,7 +47,9 @@ TEST(CutWarningsAgainstTheEngine, SameLinesAsTheEngineDropped) {
             event.channel = static_cast<int32_t>(random() % 3);
             event.time = static_cast<int32_t>(1 + random() % 40) * 44;
             event.slide = static_cast<int>(random() % 2);
-            event.spec = "200+4/10";
+            // Every kind of voice: what is cut does not depend on it.
+            static constexpr const char* kinds[] = {"200+4/10", "pink/10", "300@4/10"};
+            event.spec = kinds[random() % 3];
             ASSERT_EQ(tono_set(ctx, event.channel, event.time, event.slide, event.spec.c_str()), nullptr);
             cuts.accepted(number, std::to_string(event.channel) + " x", event);
             lineOf[{event.channel, event.time}] = number;
