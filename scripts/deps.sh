@@ -14,7 +14,7 @@ packages=(
   portaudio19-dev                      # live playback
   libasound2-dev libjack-jackd2-dev    # quieting the host audio libraries
   libgtest-dev libgmock-dev            # tests
-  libsndfile1-dev                      # tests: reading out.wav back
+  libsndfile1-dev libsoxr-dev          # tono-run -W to .flac .ogg .opus .mp3; tests read files back
   libcairo2-dev                        # tono-run --plot
   librsvg2-bin poppler-utils           # tests: reading SVG and PDF plots back
   libbenchmark-dev time                # benchmarks and their figures
