@@ -57,7 +57,8 @@ constexpr Option options[] = {
     {"-o", "--output", "FILE",
      "with -W, write FILE instead of out.wav; \"-\" writes the WAV\n"
      "stream to standard output, and the echo, comments, dump and\n"
-     "listing then go to standard error",
+     "listing then go to standard error. FILE's extension picks the\n"
+     "format: .wav, .flac (lossless), .ogg, .opus or .mp3",
      [](Arguments& args, const char* value) {
          args.outputName = value;
          args.outputChosen = true;
@@ -90,7 +91,8 @@ void help() {
     std::printf(
         "Usage: tono-run [options] <input-file>\n"
         "Plays a session of binaural beats from an event file on the default audio\n"
-        "device, or writes it to a WAV file (16-bit stereo, 44100 frames per second).\n"
+        "device, or writes it to a sound file: WAV (16-bit stereo, 44100 frames per\n"
+        "second), FLAC, Ogg Vorbis, Opus or MP3.\n"
         "An input file of \"-\" reads the session from standard input.\n"
         "\n"
         "Options:\n");
