@@ -57,7 +57,7 @@ constexpr Option options[] = {
     {"-o", "--output", "FILE",
      "with -W, write FILE instead of out.wav; \"-\" writes the WAV\n"
      "stream to standard output, and the echo, comments, dump and\n"
-     "listing then go to standard error. FILE's extension picks the\n"
+     "listing then go to standard error. Its extension picks the\n"
      "format: .wav, .flac (lossless), .ogg, .opus or .mp3",
      [](Arguments& args, const char* value) {
          args.outputName = value;
