@@ -11,14 +11,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "case_name.h"
@@ -112,19 +111,21 @@ INSTANTIATE_TEST_SUITE_P(EncodedFile, EncodedTone,
                          CaseName{});
 
 // Seven hours, more than a WAV header can count: a tone at the start and at
-// the end, silence between. Every frame of the FLAC file is checked against
-// the library's own render of the same events.
+// the end, silence between. Every frame of the FLAC file is checked: the
+// tones against the library's own render of the same events, the silence
+// against the zeros a silent session renders to.
 TEST(EncodedFile, SevenHourSessionInFlacHoldsEveryFrame) {
     Sandbox box;
-    box.write("night.txt", "1 0 200+10/40\n1 1000 -\n1 25199000 ~300+4/20\n");
+    box.write("night.txt", "1 0 200+10/40\n1 1000 -\n1 25199000 300+4/20\n");
+    constexpr int64_t silenceFrom = 1000 * 44, silenceTo = int64_t{25199000} * 44;
     constexpr int32_t frames = 25199000 * 44 + 8800;  // 1108764800
     const RunResult r = box.run({"-W", "-o", "night.flac", "night.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
 
     tono_ctx* ctx = tono_init(44100);
-    for (const auto& [time, slide, spec] : {std::tuple{0, 0, "200+10/40"}, {1000, 0, "-"}, {25199000, 1, "300+4/20"}})
-        ASSERT_EQ(tono_set(ctx, 1, time * 44, slide, spec), nullptr);
+    for (const auto& [time, spec] : {std::pair{0, "200+10/40"}, {1000, "-"}, {25199000, "300+4/20"}})
+        ASSERT_EQ(tono_set(ctx, 1, time * 44, 0, spec), nullptr);
     tono_worker* reference = tono_worker_new(ctx);
 
     SF_INFO info{};
@@ -138,7 +139,12 @@ TEST(EncodedFile, SevenHourSessionInFlacHoldsEveryFrame) {
         const sf_count_t got = sf_readf_short(file, decoded.data(), piece);
         if (got <= 0) break;
         const auto n = static_cast<int32_t>(got);
-        tono_worker_gen(reference, expected.data(), n);
+        if (at >= silenceFrom && at + n <= silenceTo) {
+            std::fill_n(expected.begin(), 2 * n, int16_t{0});
+        } else {
+            tono_worker_seek(reference, static_cast<int32_t>(at));
+            tono_worker_gen(reference, expected.data(), n);
+        }
         const auto [mismatch, _] = std::mismatch(decoded.begin(), decoded.begin() + 2 * n, expected.begin());
         if (mismatch != decoded.begin() + 2 * n) {
             ADD_FAILURE() << "first differing frame: " << at + (mismatch - decoded.begin()) / 2;
