@@ -101,7 +101,14 @@ void help() {
         std::snprintf(spelling, sizeof spelling, "%s%s%s%s%s", option.shortName ? option.shortName : "",
                       option.shortName && option.longName ? ", " : "", option.longName ? option.longName : "",
                       option.valueName ? " " : "", option.valueName ? option.valueName : "");
-        std::printf("  %-17s ", spelling);
+        // The descriptions start in column 20, at least two blanks after the
+        // spelling, so that a reader of the list (and the manual page made
+        // from it) can tell them apart; a longer spelling stands on a line
+        // of its own.
+        if (std::strlen(spelling) > 16)
+            std::printf("  %s\n%20s", spelling, "");
+        else
+            std::printf("  %-16s  ", spelling);
         for (const char* c = option.help; *c != '\0'; ++c) {
             std::putchar(*c);
             if (*c == '\n') std::printf("%20s", "");
