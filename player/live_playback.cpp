@@ -9,7 +9,7 @@
 #include "player_error.h"
 #include "progress_line.h"
 #include "stop_signal.h"
-#include "timing.h"
+#include "session_time.h"
 
 namespace player {
 

@@ -9,7 +9,7 @@
 #include "event_file.h"
 #include "event_line.h"
 #include "player_error.h"
-#include "timing.h"
+#include "session_time.h"
 
 namespace player {
 

@@ -14,7 +14,7 @@
 #include "session_view.h"
 #include "show_session.h"
 #include "stop_signal.h"
-#include "timing.h"
+#include "session_time.h"
 #include "zoverar.h"
 
 using namespace player;
@@ -23,7 +23,14 @@ int main(int argc, char** argv) {
     // The engine comes first, so that a failure of its own start precedes
     // any complaint about the arguments.
     tono_ctx* ctx = tono_init(sampleRate);
-    const Arguments args = examineArguments(argc, argv);
+    const ParseResult parsed = parseArguments(argc, argv);
+    switch (parsed.outcome) {
+        case ParseOutcome::help: return printHelp(stdout) ? 0 : 1;
+        case ParseOutcome::version: return printVersion(stdout) ? 0 : 1;
+        case ParseOutcome::refused: error("%s", parsed.message.c_str());
+        case ParseOutcome::run: break;
+    }
+    const Arguments& args = parsed.args;
     if (args.plotFile != nullptr) checkPlotFile(args.plotFile);
     refuseUnsafeOutput(args);
     // The output's format is settled before anything is loaded or written.

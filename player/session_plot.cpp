@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "clock_text.h"
+#include "session_time.h"
 #include "player_error.h"
 #include "plot_ticks.h"
 #include "session_curves.h"

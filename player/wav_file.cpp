@@ -20,6 +20,8 @@
 #include "parallel_render.h"
 #include "player_error.h"
 #include "progress_line.h"
+#include "sample_frame.h"
+#include "session_time.h"
 #include "stop_signal.h"
 
 namespace player {
@@ -34,10 +36,7 @@ std::filesystem::path outPath;
 // The length that its header gives.
 uint32_t declaredFrames = 0;
 
-constexpr int channels = 2;
-constexpr int bytesPerSample = 2;
-constexpr int bytesPerFrame = channels * bytesPerSample;
-constexpr uint32_t wavRate = 44100;  // what the header says, always
+constexpr uint32_t wavRate = framesPerSecond;  // what the header says, always
 constexpr int headerSize = 44;
 // The samples go out in chunks that begin at multiples of 256 KiB in the
 // file, the first chunk being short by the header's 11 frames' worth of
