@@ -28,14 +28,6 @@ namespace player {
 
 namespace {
 
-// The player's one output file, open only while the samples are written.
-std::FILE* out = nullptr;
-// Its path, for mending it after a failed write; empty for standard output,
-// which is left as it is.
-std::filesystem::path outPath;
-// The length that its header gives.
-uint32_t declaredFrames = 0;
-
 constexpr uint32_t wavRate = framesPerSecond;  // what the header says, always
 constexpr int headerSize = 44;
 // The samples go out in chunks that begin at multiples of 256 KiB in the
@@ -82,107 +74,104 @@ Header wavHeader(uint32_t frames) {
     return header;
 }
 
-// The output file's length, when it is a regular file whose header is
-// complete: only then can it be mended after a failure.
-std::optional<uintmax_t> mendableSize() {
-    std::error_code ec;
-    if (outPath.empty() || !std::filesystem::is_regular_file(outPath, ec)) return std::nullopt;
-    const uintmax_t size = std::filesystem::file_size(outPath, ec);
-    if (ec || size < headerSize) return std::nullopt;
-    return size;
-}
-
-// Makes the file end after its header and `frames` frames (no more than it
-// holds), and its header say so. Only bytes that already exist are written,
-// so this works on a file system that is full. Standard output, a file that
-// is not a regular one and a file whose header is incomplete stay as they are.
-void endFileAt(uint32_t frames) {
-    const std::optional<uintmax_t> size = mendableSize();
-    if (!size) return;
-    const uintmax_t wanted = headerSize + uintmax_t{frames} * bytesPerFrame;
-    if (*size < wanted) return;
-    std::error_code ec;
-    if (*size > wanted) std::filesystem::resize_file(outPath, wanted, ec);
-    const Header header = wavHeader(frames);
-    // The stream is unbuffered, so nothing of a failed write is still
-    // waiting to go out behind the header.
-    if (std::fseek(out, 0, SEEK_SET) == 0) std::fwrite(header.data(), header.size(), 1, out);
-    std::fflush(out);
-}
-
-// After a failed write: the file keeps the whole frames that reached it.
-void endFileAtWhatWasWritten() {
-    if (const std::optional<uintmax_t> size = mendableSize())
-        endFileAt(static_cast<uint32_t>(std::min<uintmax_t>(declaredFrames, (*size - headerSize) / bytesPerFrame)));
-}
-
 // The file as messages name it.
 std::string displayName(const char* name) {
     return isStandardStream(name) ? "standard output" : name;
 }
 
-void openOutput(const char* name) {
+}  // namespace
+
+WavWriter::WavWriter(const char* name) {
     if (isStandardStream(name)) {
 #ifdef _WIN32
         _setmode(_fileno(stdout), _O_BINARY);
 #endif
-        out = stdout;
-        outPath.clear();
+        out_ = stdout;
     } else {
-        out = std::fopen(name, "wb");
-        if (out == nullptr) error("Can't create %s", name);
-        outPath = name;
+        out_ = std::fopen(name, "wb");
+        if (out_ == nullptr) error("Can't create %s", name);
+        path_ = name;
     }
     // The blocks are large already; unbuffered, each goes to the file
     // straight from the render buffer, and a failed write leaves nothing
     // behind in a buffer that could reach the file later.
-    std::setvbuf(out, nullptr, _IONBF, 0);
+    std::setvbuf(out_, nullptr, _IONBF, 0);
+}
+
+WavWriter::~WavWriter() {
+    if (out_ != nullptr) std::fclose(out_);
+}
+
+void WavWriter::writeHeader(int32_t frames) {
+    declaredFrames_ = static_cast<uint32_t>(frames);
+    const Header header = wavHeader(declaredFrames_);
+    if (!write(header.data(), headerSize)) fail();
+}
+
+bool WavWriter::write(const void* buf, int32_t len) {
+    return std::fwrite(buf, static_cast<std::size_t>(len), 1, out_) == 1;
+}
+
+void WavWriter::fail() {
+    endAtWhatWasWritten();
+    error("Write error");
+}
+
+// The file's length, when it is a regular file whose header is complete:
+// only then can it be mended after a failure.
+std::optional<uintmax_t> WavWriter::mendableSize() const {
+    std::error_code ec;
+    if (path_.empty() || !std::filesystem::is_regular_file(path_, ec)) return std::nullopt;
+    const uintmax_t size = std::filesystem::file_size(path_, ec);
+    if (ec || size < headerSize) return std::nullopt;
+    return size;
+}
+
+// Only bytes that already exist are written, so this works on a file system
+// that is full.
+void WavWriter::endAt(uint32_t frames) {
+    const std::optional<uintmax_t> size = mendableSize();
+    if (!size) return;
+    const uintmax_t wanted = headerSize + uintmax_t{frames} * bytesPerFrame;
+    if (*size < wanted) return;
+    std::error_code ec;
+    if (*size > wanted) std::filesystem::resize_file(path_, wanted, ec);
+    const Header header = wavHeader(frames);
+    // The stream is unbuffered, so nothing of a failed write is still
+    // waiting to go out behind the header.
+    if (std::fseek(out_, 0, SEEK_SET) == 0) std::fwrite(header.data(), header.size(), 1, out_);
+    std::fflush(out_);
+}
+
+// After a failed write: the file keeps the whole frames that reached it.
+void WavWriter::endAtWhatWasWritten() {
+    if (const std::optional<uintmax_t> size = mendableSize())
+        endAt(static_cast<uint32_t>(std::min<uintmax_t>(declaredFrames_, (*size - headerSize) / bytesPerFrame)));
 }
 
 // Data that was still on its way can fail to reach the file at the flush or
 // at the close. Flushed on its own first: some C runtimes' fclose reports
 // success even when its own final flush failed.
-void closeOutput() {
-    std::FILE* file = out;
-    out = nullptr;
+void WavWriter::close() {
+    std::FILE* file = out_;
+    out_ = nullptr;
     const bool flushed = std::fflush(file) == 0;
     const bool closed = std::fclose(file) == 0;
     if (!flushed || !closed) error("Write failed in close");
-}
-
-bool writeBlock(const void* buf, int32_t len) {
-    return std::fwrite(buf, static_cast<std::size_t>(len), 1, out) == 1;
-}
-
-[[noreturn]] void failWrite() {
-    endFileAtWhatWasWritten();
-    error("Write error");
-}
-
-}  // namespace
-
-void writeOut(const void* buf, int32_t len) {
-    if (!writeBlock(buf, len)) failWrite();
-}
-
-void writeWavHeader(int32_t frames) {
-    declaredFrames = static_cast<uint32_t>(frames);
-    const Header header = wavHeader(declaredFrames);
-    writeOut(header.data(), headerSize);
 }
 
 void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned threads, const char* tooLongAdvice) {
     if (frames > maxWavFrames)
         error("Sequence too long for %s: %d frames, at most %d%s", displayName(name).c_str(), frames, maxWavFrames,
               tooLongAdvice);
-    openOutput(name);
-    writeWavHeader(frames);
+    WavWriter file(name);
+    file.writeHeader(frames);
 
     ProgressLine progress(frames, std::chrono::seconds(1));
     int32_t written = 0;
     bool failed = false;
     const auto write = [&](const void* bytes, int32_t len) {
-        if (!writeBlock(bytes, len)) {
+        if (!file.write(bytes, len)) {
             failed = true;
             return;
         }
@@ -193,15 +182,15 @@ void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned thre
     // threads are joined before the failure ends the process.
     const auto stop = [&] { return failed || stopSignal() != 0; };
     renderInOrder(ctx, frames, threads, fileChunks, write, stop);
-    if (failed) failWrite();
+    if (failed) file.fail();
     progress.clear();
 
     if (written < frames) {
-        endFileAt(static_cast<uint32_t>(written));
-        closeOutput();
+        file.endAt(static_cast<uint32_t>(written));
+        file.close();
         exitForSignal(stopSignal());
     }
-    closeOutput();
+    file.close();
 }
 
 }  // namespace player
