@@ -18,8 +18,8 @@
 #include "progress_line.h"
 #include "resampler.h"
 #include "sample_frame.h"
-#include "stop_signal.h"
 #include "session_time.h"
+#include "stop_signal.h"
 
 namespace player {
 

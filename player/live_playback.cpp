@@ -8,8 +8,8 @@
 #include "out_portaudio.h"
 #include "player_error.h"
 #include "progress_line.h"
-#include "stop_signal.h"
 #include "session_time.h"
+#include "stop_signal.h"
 
 namespace player {
 

@@ -7,14 +7,14 @@
 #include "live_playback.h"
 #include "load_events.h"
 #include "loudness_guard.h"
-#include "output_guard.h"
 #include "output_file.h"
+#include "output_guard.h"
 #include "player_error.h"
 #include "session_plot.h"
+#include "session_time.h"
 #include "session_view.h"
 #include "show_session.h"
 #include "stop_signal.h"
-#include "session_time.h"
 #include "zoverar.h"
 
 using namespace player;
