@@ -41,7 +41,7 @@ int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo, CutWarn
                 error("Time out of range: %s", line.c_str());
         }
         if (echo != nullptr)
-            std::fprintf(echo, "%4d %8d %d %s\n", event.channel, event.time / framesPerMillisecond, event.slide,
+            std::fprintf(echo, "%4d %8d %d %s\n", event.channel, fileMilliseconds(event.time), event.slide,
                          event.spec.c_str());
         if (char* message = tono_set(ctx, event.channel, event.time, event.slide, event.spec.c_str())) {
             // Ours to free. error() ends the process, so this matters only

@@ -24,11 +24,11 @@ int main(int argc, char** argv) {
     // any complaint about the arguments.
     tono_ctx* ctx = tono_init(sampleRate);
     const ParseResult parsed = parseArguments(argc, argv);
-    switch (parsed.outcome) {
-        case ParseOutcome::help: return printHelp(stdout) ? 0 : 1;
-        case ParseOutcome::version: return printVersion(stdout) ? 0 : 1;
-        case ParseOutcome::refused: error("%s", parsed.message.c_str());
-        case ParseOutcome::run: break;
+    if (parsed.outcome == ParseOutcome::refused) error("%s", parsed.message.c_str());
+    if (parsed.outcome != ParseOutcome::run) {
+        const bool written = parsed.outcome == ParseOutcome::help ? printHelp(stdout) : printVersion(stdout);
+        tono_term(ctx);
+        return written ? 0 : 1;
     }
     const Arguments& args = parsed.args;
     if (args.plotFile != nullptr) checkPlotFile(args.plotFile);
