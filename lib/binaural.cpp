@@ -158,6 +158,7 @@ void bin_view(const voice* voice_header, double rate, tono_voice_view* out) {
     out->carrier = (v->carrier + v->carrier_frac / 65536.0) * hz_per_increment;
     out->beat = 2.0 * (v->beat + v->beat_frac / 65536.0) * hz_per_increment;
     out->amplitude = v->amp / 4294967295.0;
+    out->amplitude_step = v->amp_inc / 4294967295.0;
     out->slides = v->carrier_inc != 0 || v->beat_inc != 0 || v->amp_inc != 0;
 }
 

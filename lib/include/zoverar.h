@@ -230,12 +230,18 @@ typedef struct tono_voice_view {
     double beat;      /* beat frequency, Hz, signed: the left tone is
                          carrier + beat / 2, the right carrier - beat / 2 */
     double amplitude; /* fraction of full scale, 0 to 1 (1 is 100 %) */
+    double amplitude_step; /* change of the amplitude per frame during a
+                              slide, as the engine steps it (rounded toward
+                              zero, in units of 1/4294967295); 0 otherwise */
 } tono_voice_view;
 
 /* One channel: its voices in the order they sound, the one sounding now
    first. Voices that never sound (because the next one starts at the same
    frame, or is due by now) are left out; the last voice always sounds, so
-   every channel shows at least one. */
+   every channel shows at least one. The voice sounding now keeps its own
+   start as `time` (which may lie before the view's `now`) but shows its
+   settings as they stand at `now`: part of the way through a slide, its
+   carrier, beat and amplitude are those of frame `now`. */
 typedef struct tono_channel_view {
     int32_t num;                   /* the channel number */
     int32_t count;                 /* how many voices */
@@ -261,14 +267,14 @@ tono_schedule_view *tono_view(tono_ctx *ctx);
 void tono_view_free(tono_schedule_view *view);
 
 /*
- * The largest sum of all channels' amplitudes that the schedule reaches from
- * the view's `now` on, as a fraction of full scale (1.0 is 100 %; a sum
- * above it wraps around into noise when rendered), rounded to nine decimal
- * places. Amplitudes are linear during slides and steady otherwise, so the
- * largest sum lies at the start of a voice, or in the frame just before one
- * where another channel jumps down. `*time` (when `time` is not NULL)
- * receives the first frame at which it is reached. 0 and `now` for a view
- * without channels.
+ * The largest sum of all channels' amplitudes that the schedule reaches in
+ * any one frame from the view's `now` on, as a fraction of full scale (1.0
+ * is 100 %; a sum above it wraps around into noise when rendered), rounded
+ * to nine decimal places. The sum is that of the amplitudes the engine
+ * renders frame by frame, slide steps and their rounding included, so it is
+ * exact for a view taken at any moment, in the middle of a slide as well.
+ * `*time` (when `time` is not NULL) receives the first frame at which it is
+ * reached. 0 and `now` for a view without channels.
  */
 double tono_view_peak(const tono_schedule_view *view, int32_t *time);
 
