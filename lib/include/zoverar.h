@@ -11,7 +11,11 @@
  * by skipping frames rendered elsewhere (tono_skip()). Two times are
  * compared by the sign of their 32-bit difference, so the clock may pass
  * INT32_MAX and wrap around; times compared must lie within 2^31 frames of
- * each other.
+ * each other (about 13.5 hours at 44100 frames per second). The rule, for a
+ * caller: the events of one channel, and the clock while that channel is
+ * rendered, must all lie within 2^31 frames of one another. Events further
+ * apart are put in the wrong order, without a word. Different channels are
+ * never compared with each other.
  *
  * MEMORY. Texts the library returns (tono_set()'s messages) are allocated
  * with malloc() and belong to the caller, who releases them with free().
@@ -148,6 +152,10 @@ const char *tono_version(void);
  * before the current clock is still placed: it sounds from the next frame
  * rendered (and when no voice of the channel starts before `time`, the
  * channel starts over from now).
+ *
+ * The times of one channel's events, and the clock, must lie within 2^31
+ * frames of one another (see TIME above): a later time further away than
+ * that counts as an earlier one.
  *
  * A nonzero `slide` makes the channel move linearly, frame by frame, from
  * its previous settings to this event's, meeting them at `time`. The slide
