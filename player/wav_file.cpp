@@ -14,6 +14,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "arguments.h"
@@ -181,8 +183,14 @@ void writeWavHeader(int32_t frames) {
 void claimFramesWritten(uint32_t frames) {
     if (!growingHeader) return;
     const Header header = wavHeader(frames);
-    if (std::fseek(out, 0, SEEK_SET) != 0 || std::fwrite(header.data(), header.size(), 1, out) != 1 ||
-        std::fseek(out, 0, SEEK_END) != 0) {
+#ifdef _WIN32
+    const bool rewritten = std::fseek(out, 0, SEEK_SET) == 0 && std::fwrite(header.data(), header.size(), 1, out) == 1 &&
+                           std::fseek(out, 0, SEEK_END) == 0;
+#else
+    // One call that leaves the file position alone: the stream is unbuffered.
+    const bool rewritten = pwrite(fileno(out), header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
+#endif
+    if (!rewritten) {
         endFileAtWhatWasWritten();
         error("Write error");
     }
