@@ -29,17 +29,18 @@ tono_ctx* make_session(int channels) {
     return ctx;
 }
 
-void BM_Render(benchmark::State& state) {
-    const int channels = static_cast<int>(state.range(0));
-    const auto block = static_cast<int32_t>(state.range(1));
+// Renders blocks of `block` frames for as long as the benchmark runs; the
+// session, `frames` long, is made again by `make` whenever it has played out.
+template <class Make>
+void render_session(benchmark::State& state, Make make, int32_t frames, int32_t block) {
     std::vector<int16_t> out(2 * static_cast<std::size_t>(block));
-    tono_ctx* ctx = make_session(channels);
+    tono_ctx* ctx = make();
     int32_t rendered = 0;
     for (auto _ : state) {
-        if (rendered >= session_frames) {
+        if (rendered >= frames) {
             state.PauseTiming();
             tono_term(ctx);
-            ctx = make_session(channels);
+            ctx = make();
             rendered = 0;
             state.ResumeTiming();
         }
@@ -53,11 +54,15 @@ void BM_Render(benchmark::State& state) {
     tono_term(ctx);
 }
 
+void BM_Render(benchmark::State& state) {
+    const int channels = static_cast<int>(state.range(0));
+    render_session(state, [channels] { return make_session(channels); }, session_frames,
+                   static_cast<int32_t>(state.range(1)));
+}
+
 // 100,000 channels over 20 seconds, each sounding one tone of a tenth of a
 // second at 0.1 %, at one of 200 moments: 500 channels sound at a time, the
 // others are silent, waiting for their tone or done with it.
-constexpr int32_t crowd_frames = 20 * rate;
-
 tono_ctx* make_crowd() {
     tono_ctx* ctx = tono_init(rate);
     for (int ch = 0; ch < 100000; ++ch) {
@@ -68,28 +73,7 @@ tono_ctx* make_crowd() {
     return ctx;
 }
 
-void BM_RenderCrowd(benchmark::State& state) {
-    constexpr int32_t block = 4096;
-    std::vector<int16_t> out(2 * static_cast<std::size_t>(block));
-    tono_ctx* ctx = make_crowd();
-    int32_t rendered = 0;
-    for (auto _ : state) {
-        if (rendered >= crowd_frames) {
-            state.PauseTiming();
-            tono_term(ctx);
-            ctx = make_crowd();
-            rendered = 0;
-            state.ResumeTiming();
-        }
-        tono_gen(ctx, out.data(), block);
-        rendered += block;
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * block);
-    state.counters["realtime_x"] = benchmark::Counter(static_cast<double>(state.iterations()) * block / rate,
-                                                      benchmark::Counter::kIsRate);
-    tono_term(ctx);
-}
+void BM_RenderCrowd(benchmark::State& state) { render_session(state, make_crowd, 20 * rate, 4096); }
 BENCHMARK(BM_RenderCrowd)->Unit(benchmark::kMillisecond);
 
 // items_per_second are frames per second; realtime_x how many times faster
