@@ -30,13 +30,18 @@ constexpr int stalledLooks = 50;
 constexpr auto behindBound = std::chrono::seconds(1);
 
 // Watches the engine's clock against the wall clock from the stream's start,
-// and prints one warning when the sound falls behind real time.
+// and prints one warning when the sound falls behind real time while it
+// plays on. A clock that stands still is a device that stopped taking
+// sound, not a slow render: the stall check tells of that.
 class BehindWatch {
 public:
-    explicit BehindWatch(int32_t startFrame) : startFrame_(startFrame), start_(std::chrono::steady_clock::now()) {}
+    explicit BehindWatch(int32_t startFrame)
+        : startFrame_(startFrame), lastFrame_(startFrame), start_(std::chrono::steady_clock::now()) {}
 
     void look(int32_t now, ProgressLine& progress) {
-        if (warned_) return;
+        const bool moved = now != lastFrame_;
+        lastFrame_ = now;
+        if (warned_ || !moved) return;
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start_;
         const double played = framesFrom(startFrame_, now) / sampleRate;
         if (wall.count() - played <= std::chrono::duration<double>(behindBound).count()) return;
@@ -50,6 +55,7 @@ public:
 
 private:
     int32_t startFrame_;
+    int32_t lastFrame_;  // the clock at the previous look
     std::chrono::steady_clock::time_point start_;
     bool warned_ = false;
 };
