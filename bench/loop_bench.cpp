@@ -1,6 +1,7 @@
 // Speed of the two inner loops of rendering, in each variant: the voice loop
-// (one channel's sliding voice into the mix) and the dithered reduction of
-// the mix to 16-bit frames. Reported per channel-frame (one stereo frame of
+// (one channel's sliding voice into the mix; the binaural voice beside the
+// noise and pulse voices) and the dithered reduction of the mix to 16-bit
+// frames. Reported per channel-frame (one stereo frame of
 // one channel) in nanoseconds and in core cycles.
 //
 // Cycles: the machine may not expose a cycle counter, and its clock may run
@@ -13,10 +14,16 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include "binaural_loop.h"
 #include "cpu_features.h"
 #include "dither.h"
+#include "engine.h"
+#include "noise.h"
+#include "pulse.h"
 #include "sine_table.h"
+#include "zoverar.h"
 
 namespace zoverar {
 namespace {
@@ -108,6 +115,48 @@ void BM_VoiceLoop(benchmark::State& state, voice_loop loop, bool (*runs)()) {
     timer.report(state);
 }
 
+// The voice that `spec` makes, sliding into `target` over ten seconds: the
+// record its type's `gen` renders.
+template <class Record>
+Record sliding(const char* spec, const char* target) {
+    tono_ctx* ctx = tono_init(44100);
+    char* message = nullptr;
+    for (const char* text : {spec, target}) {
+        message = tono_set(ctx, 1, text == spec ? 0 : 441000, text == target, text);
+        if (message != nullptr) std::abort();
+    }
+    const voice* v = ctx->channels->first;
+    while (v->next != nullptr && v->next->next != nullptr) v = v->next;  // the voice before the target
+    Record record = *static_cast<const Record*>(v);
+    tono_term(ctx);
+    record.next = nullptr;
+    return record;
+}
+
+// One of the other kinds' loops, as the voice's row renders it.
+template <class Record>
+void BM_KindLoop(benchmark::State& state, const char* spec, const char* target) {
+    std::vector<int32_t> mix(2 * stretch);
+    const Record start = sliding<Record>(spec, target);
+    core_ghz();
+    const frame_timer timer(stretch);
+    for (auto _ : state) {
+        Record v = start;
+        v.type->gen(&v, stretch, mix.data());
+        benchmark::DoNotOptimize(mix.data());
+        benchmark::ClobberMemory();
+    }
+    timer.report(state);
+}
+
+void BM_NoiseLoop(benchmark::State& state, const char* spec, const char* target) {
+    BM_KindLoop<noise_voice>(state, spec, target);
+}
+
+void BM_PulseLoop(benchmark::State& state, const char* spec, const char* target) {
+    BM_KindLoop<pulse_voice>(state, spec, target);
+}
+
 void BM_Reduction(benchmark::State& state, reduction reduce, bool (*runs)()) {
     if (!runs()) {
         state.SkipWithError("this processor lacks AVX2");
@@ -130,6 +179,10 @@ void BM_Reduction(benchmark::State& state, reduction reduce, bool (*runs)()) {
 bool everywhere() { return true; }
 
 BENCHMARK_CAPTURE(BM_VoiceLoop, scalar, bin_gen_scalar, everywhere);
+BENCHMARK_CAPTURE(BM_NoiseLoop, white, "white/30", "white/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, pink, "pink/30", "pink/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, pink_into_brown, "pink/30", "brown/10");
+BENCHMARK_CAPTURE(BM_PulseLoop, sliding, "200@10/50", "300@4/10");
 BENCHMARK_CAPTURE(BM_Reduction, scalar, dither_reduce_scalar, everywhere);
 #if ZOVERAR_HAVE_AVX2_CODE
 BENCHMARK_CAPTURE(BM_VoiceLoop, avx2, bin_gen_avx2, cpu_has_avx2);

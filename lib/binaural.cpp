@@ -18,47 +18,7 @@ namespace {
 
 bin_voice* as_bin(voice* v) { return static_cast<bin_voice*>(v); }
 
-// One side's sample: the table read at `phase` with 9-bit linear
-// interpolation, scaled by the 12-bit amplitude factor. Every product stays
-// within 32 bits (the table's self-check guarantees it).
-int32_t table_sample(uint32_t phase, int32_t factor) {
-    const uint32_t index = phase >> (32 - ST_INDEX_BITS);
-    const auto fraction = static_cast<int32_t>((phase >> (32 - ST_INDEX_BITS - ST_INTERP_BITS)) &
-                                               ((1u << ST_INTERP_BITS) - 1));
-    const int32_t base = factor * sin_table[index];
-    const int32_t next = factor * sin_table[index + 1];
-    return base + shr_arith((next - base) * fraction, ST_INTERP_BITS);
-}
-
-// The per-frame step of a frequency moving by `delta` over `frames`.
-int32_t frequency_step(int32_t delta, double frames) {
-    if (delta == 0) return 0;  // also over a slide of no length
-    const int32_t step = saturate(std::floor(delta * 65536.0 / frames + 0.5));
-    return step > MAX_FREQ_STEP ? MAX_FREQ_STEP : step;
-}
-
-// The per-frame step of an amplitude, rounded toward zero so that a slide
-// never passes its target.
-int32_t amplitude_step(uint32_t from, uint32_t to, double frames) {
-    if (from == to) return 0;
-    if (to > from) return saturate(std::floor((to - from) / frames));
-    return -saturate(std::floor((from - to) / frames));
-}
-
 }  // namespace
-
-int32_t saturate(double whole) {
-    if (std::isnan(whole)) return 0;
-    if (whole < -2147483647.0) return -2147483647;
-    if (whole > 2147483647.0) return 2147483647;
-    return static_cast<int32_t>(whole);
-}
-
-uint32_t clamp_amp(double whole) {
-    if (std::isnan(whole) || whole < 0) return 0;
-    if (whole > 4294967295.0) return 4294967295u;
-    return static_cast<uint32_t>(whole);
-}
 
 voice* bin_init(tono_ctx* ctx, const char* spec, char** message) {
     *message = nullptr;
@@ -68,6 +28,11 @@ voice* bin_init(tono_ctx* ctx, const char* spec, char** message) {
 
     double carrier = 0;
     if (!parse(&cursor, "%F", &carrier)) {
+        delete v;
+        return nullptr;
+    }
+    if (parse(&cursor, "@")) {
+        // A carrier followed by "@" is an isochronic pulse, another row's.
         delete v;
         return nullptr;
     }
@@ -81,9 +46,9 @@ voice* bin_init(tono_ctx* ctx, const char* spec, char** message) {
         return nullptr;
     }
     const double rate = tono_rate(ctx);
-    v->carrier = saturate(std::floor(carrier * 4294967296.0 / rate + 0.5));
+    v->carrier = phase_increment(carrier, rate);
     v->beat = saturate(std::floor(beat * 4294967296.0 * 0.5 / rate + 0.5));
-    v->amp = clamp_amp(std::floor(percent * 42949672.95));
+    v->amp = amplitude_of_percent(percent);
     return v;
 }
 
@@ -138,8 +103,8 @@ void bin_gen_scalar(bin_voice* voice_state, int32_t count, int32_t* mix) {
         step_frequency(&v.carrier, &v.carrier_frac, v.carrier_inc);
         step_frequency(&v.beat, &v.beat_frac, v.beat_inc);
         const auto factor = static_cast<int32_t>(v.amp >> 20);
-        mix[0] = add_wrap(mix[0], table_sample(v.phase_l, factor));
-        mix[1] = add_wrap(mix[1], table_sample(v.phase_r, factor));
+        mix[0] = add_wrap(mix[0], sine_sample(v.phase_l, factor));
+        mix[1] = add_wrap(mix[1], sine_sample(v.phase_r, factor));
         v.amp += static_cast<uint32_t>(v.amp_inc);
     }
     *voice_state = v;
@@ -161,6 +126,7 @@ void bin_view(const voice* voice_header, double rate, tono_voice_view* out) {
     // A phase increment of 2^32 is one cycle a frame; the fractions count
     // 1/65536 of an increment. `beat` holds half the beat.
     const double hz_per_increment = rate / 4294967296.0;
+    out->kind = TONO_KIND_BINAURAL;
     out->carrier = (v->carrier + v->carrier_frac / 65536.0) * hz_per_increment;
     out->beat = 2.0 * (v->beat + v->beat_frac / 65536.0) * hz_per_increment;
     out->amplitude = v->amp / 4294967295.0;

@@ -7,6 +7,7 @@
 
 #include "engine.h"
 #include "fixed.h"
+#include "slide_steps.h"
 
 namespace zoverar {
 
@@ -32,34 +33,11 @@ void bin_gen(voice* v, int32_t count, int32_t* mix);
 void bin_dump(voice* v, FILE* out);
 void bin_view(const voice* v, double rate, tono_voice_view* out);
 
-// The cap of a slide's 16.16 frequency steps: a step plus a fraction of at
-// most 65535 never exceeds 2147483647. Within it a frequency and its
-// fraction step together exactly like one 48-bit number, which the vector
-// loop and seeking build on.
-constexpr int32_t MAX_FREQ_STEP = 0x7FFF0000;
-
-// Whether a fraction lies in 0..65535, where every frame's step leaves it.
-constexpr bool fraction_in_range(int32_t frac) { return frac >= 0 && frac <= 0xFFFF; }
-
 // Whether the voice's frequencies step as 48-bit numbers from here on: both
 // fractions in range and both steps within the cap, as slides set them up.
 constexpr bool steps_linearly(const bin_voice& v) {
     return fraction_in_range(v.carrier_frac) && fraction_in_range(v.beat_frac) && v.carrier_inc <= MAX_FREQ_STEP &&
            v.beat_inc <= MAX_FREQ_STEP;
 }
-
-// One frame's step of a 32.16 frequency: adds the 16.16 step to the fraction
-// and carries the whole part (floor division, so a negative sum borrows).
-inline void step_frequency(int32_t* value, int32_t* frac, int32_t inc) {
-    *frac = add_wrap(*frac, inc);
-    *value = add_wrap(*value, shr_arith(*frac, 16));
-    *frac &= 0xFFFF;
-}
-
-// A whole number in floating point limited to -2147483647..2147483647
-// (infinities included); NaN, which only a 0/0 could give, becomes 0.
-int32_t saturate(double whole);
-// A whole number limited to the amplitude range 0..4294967295.
-uint32_t clamp_amp(double whole);
 
 }  // namespace zoverar

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <unordered_map>
 
 #include "zoverar.h"
@@ -21,6 +23,7 @@ struct voice {
     int32_t time;            // frame at which the voice starts to sound
     int off;                 // 1 for a silence voice or an off-duplicate
     const voice_type* type;  // a row of `voice_types`
+    int32_t channel;         // its channel's number, set when it is linked
 };
 
 // One numbered channel: a time-ordered list of voices from `first`, of which
@@ -58,7 +61,23 @@ struct voice_type {
     // for the schedule view; the engine fills in its time and silence. A type
     // without it shows as zero settings.
     void (*view)(const voice* v, double rate, tono_voice_view* out);
+    // Moves the voice's running state on by `frames` frames exactly as that
+    // many frames of `gen` would, without rendering them. A type without it
+    // is rendered into scratch space instead.
+    void (*seek)(voice* v, uint32_t frames);
+    // The size of the type's record, and a copy of a voice's record made at
+    // `place` (room for `size` bytes, aligned for any voice): the private
+    // image in which a render worker runs the voice. A type without them
+    // cannot be rendered by workers.
+    std::size_t size;
+    voice* (*copy)(const voice* v, void* place);
 };
+
+// The `copy` of a voice type whose record is `T`.
+template <class T>
+voice* copy_voice_record(const voice* v, void* place) {
+    return new (place) T(*static_cast<const T*>(v));
+}
 
 // The known voice types in the order in which spec texts are offered to
 // them, ended by a row whose `init` is null. Row 0, the binaural beat voice,

@@ -1,10 +1,10 @@
 // Render workers: a context's frames rendered from any start, on any thread,
-// from private images of the channels' current voices. The context's records
+// from private images of the channels' current voices, of any type whose
+// row tells how to copy its record. The context's records
 // are only read, so several workers may render one context at once.
 #include <cstddef>
 #include <new>
 
-#include "binaural.h"
 #include "channel_walk.h"
 #include "dither.h"
 #include "engine.h"
@@ -17,27 +17,44 @@ namespace zoverar {
 
 namespace {
 
-// A worker's image of one channel: the running state of its current voice.
-// The image's `next` still points into the context's list, so the voices to
-// come are read from there and copied in when they become current.
+// Room for the record of any voice type that workers can render.
+constexpr std::size_t image_room = 128;
+
+// Whether a worker can hold a voice of this type in an image.
+bool imageable(const voice_type* type) {
+    return type->copy != nullptr && type->size != 0 && type->size <= image_room;
+}
+
+// A worker's image of one channel: the running state of its current voice,
+// in a private copy of the voice's record. The copy's `next` still points
+// into the context's list, so the voices to come are read from there and
+// copied in when they become current. Two slots take turns: the next voice
+// is copied into the free one, takes over the running state and becomes
+// current there.
 struct channel_image {
     const channel* source;
-    bin_voice cur;
+    alignas(std::max_align_t) unsigned char slots[2][image_room];
+    voice* cur;
+    int slot;
 
-    void reset() { cur = *static_cast<const bin_voice*>(source->cur); }
-    voice* current() { return &cur; }
+    void reset() {
+        slot = 0;
+        cur = source->cur->type->copy(source->cur, slots[0]);
+    }
+    voice* current() { return cur; }
     void advance() {
-        bin_voice to = *static_cast<const bin_voice*>(cur.next);
-        if (cur.type == to.type) cur.type->xfer(&cur, &to);
+        slot ^= 1;
+        voice* to = cur->next->type->copy(cur->next, slots[slot]);
+        if (cur->type == to->type) cur->type->xfer(cur, to);
         cur = to;
     }
 };
 
-// Every voice of the channel from its current one on is of the binaural
-// type, the engine's one type, whose record an image can hold.
+// Every voice of the channel from its current one on is of a type whose
+// record an image can hold.
 bool imageable(const channel* ch) {
     for (const voice* v = ch->cur; v != nullptr; v = v->next)
-        if (v->type != &voice_types[0]) return false;
+        if (!imageable(v->type)) return false;
     return true;
 }
 

@@ -77,6 +77,7 @@ voice* find_predecessor(tono_ctx* ctx, channel* ch, int32_t time) {
         if (time_before(v->time, time)) return v;
     release_from(ch->first);
     voice* silence = make_silence(ctx, silence_type, ctx->now.load(std::memory_order_relaxed));
+    silence->channel = ch->num;
     ch->first = ch->cur = ch->last = silence;
     return silence;
 }
@@ -92,6 +93,7 @@ void cut_after(channel* ch, voice* pred) {
 }
 
 void append(channel* ch, voice* pred, voice* v) {
+    v->channel = ch->num;
     pred->next = v;
     v->prev = pred;
     ch->last = v;

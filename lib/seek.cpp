@@ -36,18 +36,11 @@ uint64_t floor_sum(uint64_t n, uint64_t m, uint64_t a, uint64_t b) {
     }
 }
 
-// A 32.16 frequency (whole part and fraction) stepped by a 16.16 step once a
-// frame: where it stands after k steps, and the wrapped sum of its whole
-// parts before each of them, which is what the phase gathers.
-struct progression {
-    int32_t value;
-    int32_t frac;
-    uint32_t sum;
-};
+}  // namespace
 
 // value_j = floor((value * 65536 + frac + j * step) / 65536), the whole part
 // after j steps. With step = 65536 q + r (0 <= r < 65536) that is
-// value + q j + floor((r j + frac) / 65536).
+// value + q j + floor((r j + frac) / 65536), whose sum over j is a floor sum.
 progression progress(int32_t value, int32_t frac, int32_t step, uint32_t k) {
     const uint64_t n = k;
     const auto whole = static_cast<uint64_t>(static_cast<int64_t>(shr_arith(step, 16)));
@@ -61,6 +54,8 @@ progression progress(int32_t value, int32_t frac, int32_t step, uint32_t k) {
     return {static_cast<int32_t>(static_cast<uint32_t>(end)), static_cast<int32_t>(carried & 0xFFFFu),
             static_cast<uint32_t>(sum)};
 }
+
+namespace {
 
 // One frame of bin_gen's state update, without the samples.
 void step_frame(bin_voice* v) {
@@ -91,9 +86,11 @@ void bin_seek(bin_voice* v, uint32_t frames) {
     v->amp += frames * static_cast<uint32_t>(v->amp_inc);
 }
 
+void bin_seek(voice* v, uint32_t frames) { bin_seek(static_cast<bin_voice*>(v), frames); }
+
 void seek_voice(voice* v, uint32_t frames) {
-    if (v->type == &voice_types[0]) {
-        bin_seek(static_cast<bin_voice*>(v), frames);
+    if (v->type->seek != nullptr) {
+        v->type->seek(v, frames);
         return;
     }
     // A type without a closed form: render it and throw the sound away.

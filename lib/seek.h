@@ -18,9 +18,22 @@ namespace zoverar {
 // fraction outside 0..65535, a frequency step above the cap) is stepped
 // frame by frame until the closed form holds.
 void bin_seek(bin_voice* v, uint32_t frames);
+// The same as the binaural type's `seek` operation.
+void bin_seek(voice* v, uint32_t frames);
 
-// Moves any voice on by `frames` frames as its `gen` would: the closed form
-// for the binaural type, otherwise by rendering into scratch space.
+// A 32.16 frequency (whole part and fraction) stepped by a 16.16 step once a
+// frame, as step_frequency steps it: where it stands after k steps, and the
+// wrapped sum of its whole parts before each of them, which is what a phase
+// gathers. Exact for a fraction in 0..65535 and a step within MAX_FREQ_STEP.
+struct progression {
+    int32_t value;
+    int32_t frac;
+    uint32_t sum;
+};
+progression progress(int32_t value, int32_t frac, int32_t step, uint32_t k);
+
+// Moves any voice on by `frames` frames as its `gen` would: by its type's
+// closed form, or for a type without one by rendering into scratch space.
 void seek_voice(voice* v, uint32_t frames);
 
 // Moves a channel's voices from `start` to `end` without rendering: the

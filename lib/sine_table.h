@@ -16,6 +16,18 @@ extern int32_t sin_table[ST_SIZE + 1];
 // Set once the table has been built and has passed its check.
 extern bool sin_table_init;
 
+// The table read at `phase` with 9-bit linear interpolation, scaled by a
+// 12-bit amplitude factor (0..4095). Every product stays within 32 bits,
+// which the table's self-check guarantees.
+inline int32_t sine_sample(uint32_t phase, int32_t factor) {
+    const uint32_t index = phase >> (32 - ST_INDEX_BITS);
+    const auto fraction = static_cast<int32_t>((phase >> (32 - ST_INDEX_BITS - ST_INTERP_BITS)) &
+                                               ((1u << ST_INTERP_BITS) - 1));
+    const int32_t base = factor * sin_table[index];
+    const int32_t next = factor * sin_table[index + 1];
+    return base + ((next - base) * fraction >> ST_INTERP_BITS);
+}
+
 // Builds and checks the table unless that has been done already.
 void sin_table_setup();
 

@@ -1,12 +1,20 @@
 // The table of known voice types, in the order spec texts are offered.
 #include "binaural.h"
 #include "engine.h"
+#include "noise.h"
+#include "pulse.h"
+#include "seek.h"
 
 namespace zoverar {
 
 const voice_type voice_types[] = {
-    {bin_init, bin_offdup, bin_term, bin_slide, bin_xfer, bin_gen, bin_dump, bin_view},
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {bin_init, bin_offdup, bin_term, bin_slide, bin_xfer, bin_gen, bin_dump, bin_view, bin_seek, sizeof(bin_voice),
+     copy_voice_record<bin_voice>},
+    {noise_init, noise_offdup, noise_term, noise_slide, noise_xfer, noise_gen, noise_dump, noise_view, noise_seek,
+     sizeof(noise_voice), copy_voice_record<noise_voice>},
+    {pulse_init, pulse_offdup, pulse_term, pulse_slide, pulse_xfer, pulse_gen, pulse_dump, pulse_view, pulse_seek,
+     sizeof(pulse_voice), copy_voice_record<pulse_voice>},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr},
 };
 
 }  // namespace zoverar

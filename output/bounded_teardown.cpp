@@ -1,7 +1,9 @@
 // Ending a stream within a time bound: the PortAudio calls run on a thread
 // of their own, and the caller stops waiting for them after the bound. A host
 // API whose device stopped taking sound may keep its audio thread blocked in
-// a write forever, and both the stop and the abort wait for that thread.
+// a write for as long as the device takes nothing, and both the stop and the
+// abort wait for that thread: PortAudio 19.6 on ALSA does, with a device
+// writing into a FIFO that is no longer read (the live tests' stuck device).
 #include "bounded_teardown.h"
 
 #include <condition_variable>
@@ -10,30 +12,32 @@
 #include <system_error>
 #include <thread>
 
+#include "diagnostics.h"
+
 namespace out_portaudio {
 
 namespace {
 
 // Shared by the caller and the thread that does the work; either may be the
 // last to let go of it.
-struct Teardown {
+struct teardown {
     std::mutex lock;
     std::condition_variable ended;
-    TeardownOutcome outcome;       // the first failure, once finished
-    const char* running = nullptr; // the stage of the call in progress
+    teardown_outcome outcome;       // the first failure, once finished
+    const char* running = nullptr;  // the stage of the call in progress
 };
 
-// The work that the last caller gave up on, if any: it is still inside
+// The work that a caller stopped waiting for, if any: it may still be inside
 // PortAudio, and nothing else may call PortAudio until it is out.
-std::shared_ptr<Teardown> unfinished;
+std::shared_ptr<teardown> under_way;
 
-void begin(Teardown& t, const char* stage) {
+void begin(teardown& t, const char* stage) {
     std::lock_guard<std::mutex> hold(t.lock);
     t.running = stage;
 }
 
 // Records how a call ended; the first failure is the one reported.
-void end(Teardown& t, PaError code) {
+void end(teardown& t, PaError code) {
     std::lock_guard<std::mutex> hold(t.lock);
     if (t.outcome.code == paNoError && code != paNoError) {
         t.outcome.stage = t.running;
@@ -41,15 +45,15 @@ void end(Teardown& t, PaError code) {
     }
 }
 
-void finish(Teardown& t, bool closed) {
+void finish(teardown& t, bool closed) {
     std::lock_guard<std::mutex> hold(t.lock);
     t.outcome.closed = closed;
     t.outcome.finished = true;
     t.ended.notify_all();
 }
 
-void run(Teardown& t, PaStream* stream, Ending ending, bool terminate) {
-    const bool drain = ending == Ending::drain;
+void run(teardown& t, PaStream* stream, ending how, bool terminate) {
+    const bool drain = how == ending::drain;
     begin(t, drain ? "Audio stream stop" : "Audio stream abort");
     PaError halted = drain ? Pa_StopStream(stream) : Pa_AbortStream(stream);
     // A stream that is not running is as stopped as the stop leaves it.
@@ -69,15 +73,17 @@ void run(Teardown& t, PaStream* stream, Ending ending, bool terminate) {
     if (closed == paNoError && terminate) {
         begin(t, "Audio stream termination");
         end(t, Pa_Terminate());
+        // Whether or not PortAudio agreed, the module no longer holds it.
+        restore_diagnostics();
     }
     finish(t, closed == paNoError);
 }
 
 // The outcome once the work has ended or the bound has passed.
-TeardownOutcome await(Teardown& t, std::chrono::seconds bound) {
+teardown_outcome await(teardown& t, std::chrono::seconds bound) {
     std::unique_lock<std::mutex> hold(t.lock);
     if (t.ended.wait_for(hold, bound, [&t] { return t.outcome.finished; })) return t.outcome;
-    TeardownOutcome stuck;
+    teardown_outcome stuck;
     stuck.stage = t.running;
     stuck.code = paTimedOut;
     return stuck;
@@ -85,27 +91,21 @@ TeardownOutcome await(Teardown& t, std::chrono::seconds bound) {
 
 }  // namespace
 
-TeardownOutcome tear_down(PaStream* stream, Ending ending, bool terminate, std::chrono::seconds bound) {
-    auto t = std::make_shared<Teardown>();
+teardown_outcome tear_down(PaStream* stream, ending how, bool terminate, std::chrono::seconds bound) {
+    if (under_way != nullptr) {
+        const teardown_outcome outcome = await(*under_way, bound);
+        if (outcome.finished) under_way.reset();
+        return outcome;
+    }
+    auto t = std::make_shared<teardown>();
     try {
-        std::thread([t, stream, ending, terminate] { run(*t, stream, ending, terminate); }).detach();
+        std::thread([t, stream, how, terminate] { run(*t, stream, how, terminate); }).detach();
     } catch (const std::system_error&) {
         // No thread to spare: the work runs here, without a bound.
-        run(*t, stream, ending, terminate);
+        run(*t, stream, how, terminate);
     }
-    const TeardownOutcome outcome = await(*t, bound);
-    if (!outcome.finished) unfinished = t;
-    return outcome;
-}
-
-TeardownOutcome settle_unfinished_teardown() {
-    TeardownOutcome outcome;
-    outcome.finished = true;
-    if (unfinished == nullptr) return outcome;
-    outcome = await(*unfinished, abortBound);
-    // What the work left behind no longer matters to anyone: the caller gave
-    // the stream up when it stopped waiting.
-    if (outcome.finished) unfinished.reset();
+    const teardown_outcome outcome = await(*t, bound);
+    if (!outcome.finished) under_way = t;
     return outcome;
 }
 

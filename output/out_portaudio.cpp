@@ -9,17 +9,16 @@
 #include <cstdint>
 
 #include "bounded_teardown.h"
-#include "default_device.h"
+#include "diagnostics.h"
 #include "error_text.h"
-#include "host_chatter.h"
-#include "portaudio_chatter.h"
 
 namespace {
 
 using out_portaudio::error_text;
 
 // The module's one stream: null while none is open. Only a successful open
-// sets it, and it goes back to null only once the stream has been closed.
+// sets it, and it goes back to null only once the stream has been closed, so
+// that while it is set a callback may still come.
 PaStream* stream = nullptr;
 
 // Runs on PortAudio's audio thread for every buffer that the device wants.
@@ -38,38 +37,45 @@ int callback(const void* input, void* output, unsigned long frameCount,
 }
 
 // Ends the stream within `bound`, and terminates PortAudio after it if
-// `terminate`. The stream stays the module's only while it is known to
-// be open: a teardown given up on keeps it to itself.
-char* end_stream(out_portaudio::Ending ending, bool terminate, std::chrono::seconds bound) {
+// `terminate`. A teardown that is still under way when the bound passes
+// keeps the stream the module's, and the next call waits for that one.
+char* end_stream(out_portaudio::ending how, bool terminate, std::chrono::seconds bound) {
     if (stream == nullptr) return nullptr;
-    const out_portaudio::TeardownOutcome outcome = out_portaudio::tear_down(stream, ending, terminate, bound);
-    if (outcome.closed || !outcome.finished) stream = nullptr;
+    const out_portaudio::teardown_outcome outcome = out_portaudio::tear_down(stream, how, terminate, bound);
+    if (outcome.closed) stream = nullptr;
     if (outcome.code != paNoError) return error_text(outcome.stage, outcome.code);
+    return nullptr;
+}
+
+// Initializes PortAudio with the diagnostics quiet: the host libraries
+// already probe for devices inside Pa_Initialize.
+char* initialize() {
+    out_portaudio::quiet_diagnostics();
+    if (const char* missing = out_portaudio::missing_default_device()) {
+        out_portaudio::restore_diagnostics();
+        return error_text("Audio stream open", missing);
+    }
+    const PaError code = Pa_Initialize();
+    if (code != paNoError) {
+        out_portaudio::restore_diagnostics();
+        return error_text("PortAudio initialization", code);
+    }
     return nullptr;
 }
 
 }  // namespace
 
 extern "C" char* tono_pa_start(tono_ctx* ctx) {
-    if (stream != nullptr) {
-        if (char* text = tono_pa_stop()) return text;
-    }
-    // The work of a stop or abort that gave up waiting may still be inside
-    // PortAudio.
-    const out_portaudio::TeardownOutcome earlier = out_portaudio::settle_unfinished_teardown();
-    if (!earlier.finished) return error_text(earlier.stage, earlier.code);
-    // The host libraries probe for devices inside Pa_Initialize.
-    out_portaudio::quiet_host_chatter();
-    out_portaudio::quiet_portaudio_chatter();
-    if (const char* missing = out_portaudio::missing_default_device()) return error_text("Audio stream open", missing);
-    PaError code = Pa_Initialize();
-    if (code != paNoError) return error_text("PortAudio initialization", code);
+    // The old stream, or a teardown of it still under way, is dealt with
+    // first: while it may still render, nothing new may be opened.
+    if (char* text = tono_pa_stop()) return text;
+    if (char* text = initialize()) return text;
 
     // A failed open may leave anything in its out parameter: `stream` only
     // takes a stream that was really opened.
     PaStream* opened = nullptr;
-    code = Pa_OpenDefaultStream(&opened, 0, 2, paInt16, tono_rate(ctx), paFramesPerBufferUnspecified,
-                                callback, ctx);
+    PaError code = Pa_OpenDefaultStream(&opened, 0, 2, paInt16, tono_rate(ctx), paFramesPerBufferUnspecified,
+                                        callback, ctx);
     if (code != paNoError) return error_text("Audio stream open", code);
     stream = opened;
 
@@ -81,6 +87,7 @@ extern "C" char* tono_pa_start(tono_ctx* ctx) {
         if (Pa_CloseStream(stream) == paNoError) {
             stream = nullptr;
             Pa_Terminate();
+            out_portaudio::restore_diagnostics();
         }
         return text;
     }
@@ -88,16 +95,16 @@ extern "C" char* tono_pa_start(tono_ctx* ctx) {
 }
 
 // The stop returns once the buffers handed to the device have played and the
-// callback has run for the last time, or with a text when the device does not
-// take them within the bound.
+// callback has run for the last time, or with a text while the stream may
+// still render.
 extern "C" char* tono_pa_stop(void) {
-    return end_stream(out_portaudio::Ending::drain, true, out_portaudio::stopBound);
+    return end_stream(out_portaudio::ending::drain, true, out_portaudio::stop_bound);
 }
 
 extern "C" char* tono_pa_abort(void) {
-    return end_stream(out_portaudio::Ending::discard, true, out_portaudio::abortBound);
+    return end_stream(out_portaudio::ending::discard, true, out_portaudio::abort_bound);
 }
 
 extern "C" char* tono_pa_abandon(void) {
-    return end_stream(out_portaudio::Ending::discard, false, out_portaudio::abortBound);
+    return end_stream(out_portaudio::ending::discard, false, out_portaudio::abort_bound);
 }

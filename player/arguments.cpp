@@ -99,7 +99,14 @@ void help() {
         std::snprintf(spelling, sizeof spelling, "%s%s%s%s%s", option.shortName ? option.shortName : "",
                       option.shortName && option.longName ? ", " : "", option.longName ? option.longName : "",
                       option.valueName ? " " : "", option.valueName ? option.valueName : "");
-        std::printf("  %-17s ", spelling);
+        // The descriptions start in column 20, at least two blanks after the
+        // spelling, so that a reader of the list (and the manual page made
+        // from it) can tell them apart; a longer spelling stands on a line
+        // of its own.
+        if (std::strlen(spelling) > 16)
+            std::printf("  %s\n%20s", spelling, "");
+        else
+            std::printf("  %-16s  ", spelling);
         for (const char* c = option.help; *c != '\0'; ++c) {
             std::putchar(*c);
             if (*c == '\n') std::printf("%20s", "");
@@ -115,8 +122,12 @@ void help() {
         "  spec     carrier[+-beat]/amplitude: 200+10/30 is 205 Hz left and\n"
         "           195 Hz right at 30 %% of full scale; the carrier in Hz, as a\n"
         "           MIDI note (m69) or as a note name (A4, C#3); \"-\" is silence.\n"
+        "           white/A, pink/A, brown/A: a bed of noise at A %% at most.\n"
+        "           carrier@rate/A: isochronic pulses, one tone in both ears\n"
+        "           rising and falling smoothly rate times a second (200@10/40).\n"
         "           A leading ~ slides from the channel's previous settings to\n"
-        "           these, reaching them at this time.\n"
+        "           these, reaching them at this time; between two kinds the new\n"
+        "           one takes over at its time.\n"
         "Lines starting with # are comments, echoed as they are; empty lines are\n"
         "skipped. An event replaces whatever its channel had at or after its time.\n"
         "The session ends 200 ms after its latest event. All channels' amplitudes\n"

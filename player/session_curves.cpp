@@ -46,22 +46,36 @@ void closeCurve(Curve& curve, std::vector<Curve>& curves) {
     curve.clear();
 }
 
-// Carrier or beat: a line while the channel sounds, broken by silences. A
-// slide between two sounding voices is a straight line; any other change of
-// voice is a jump within the same line.
-std::vector<Curve> frequencyCurves(const std::vector<Stretch>& stretches, double tono_voice_view::*quantity) {
+// The frequencies a voice's kind has for the carrier and the beat panel: a
+// pulse's rate stands on the beat panel; a noise has none.
+enum class Panel { carrier, beat };
+
+bool hasFrequency(const tono_voice_view& voice) { return voice.kind != TONO_KIND_NOISE; }
+
+double frequencyOf(const tono_voice_view& voice, Panel panel) {
+    if (panel == Panel::carrier) return voice.carrier;
+    return voice.kind == TONO_KIND_PULSE ? voice.rate : voice.beat;
+}
+
+// Carrier or beat: a line while the channel sounds a voice with
+// frequencies, broken by silences and noises. A slide between two sounding
+// voices is a straight line; any other change of voice is a jump within the
+// same line.
+std::vector<Curve> frequencyCurves(const std::vector<Stretch>& stretches, Panel panel) {
     std::vector<Curve> curves;
     Curve curve;
     for (const Stretch& s : stretches) {
-        if (!sounds(*s.voice, s.next)) {
+        // A fade-in holds the frequencies of the voice that it brings in.
+        const bool heardAtAll = sounds(*s.voice, s.next);
+        const tono_voice_view& heard = heardAtAll && s.voice->silent ? *s.next : *s.voice;
+        if (!heardAtAll || !hasFrequency(heard)) {
             closeCurve(curve, curves);
             continue;
         }
-        // A fade-in holds the frequencies of the voice that it brings in.
-        const tono_voice_view& heard = s.voice->silent ? *s.next : *s.voice;
-        const bool glides = s.voice->slides && s.next != nullptr && !s.voice->silent && !s.next->silent;
-        curve.push_back({s.from, heard.*quantity});
-        curve.push_back({s.to, glides ? s.next->*quantity : heard.*quantity});
+        const bool glides = s.voice->slides && s.next != nullptr && !s.voice->silent && !s.next->silent &&
+                            s.next->kind == s.voice->kind;
+        curve.push_back({s.from, frequencyOf(heard, panel)});
+        curve.push_back({s.to, glides ? frequencyOf(*s.next, panel) : frequencyOf(heard, panel)});
     }
     closeCurve(curve, curves);
     return curves;
@@ -140,9 +154,10 @@ SessionCurves sessionCurves(const tono_schedule_view& view, int32_t endFrames) {
     std::vector<std::vector<Stretch>> all;
     for (int32_t c = 0; c < view.count; ++c) {
         const tono_channel_view& channel = view.channels[c];
+        for (int32_t v = 0; v < channel.count; ++v) curves.pulses |= channel.voices[v].kind == TONO_KIND_PULSE;
         std::vector<Stretch> stretches = stretchesOf(channel, view, end);
-        curves.channels.push_back({channel.num, frequencyCurves(stretches, &tono_voice_view::beat),
-                                   frequencyCurves(stretches, &tono_voice_view::carrier),
+        curves.channels.push_back({channel.num, frequencyCurves(stretches, Panel::beat),
+                                   frequencyCurves(stretches, Panel::carrier),
                                    amplitudeCurves(stretches)});
         // Stretches of no length take no part in the sum.
         std::erase_if(stretches, [](const Stretch& s) { return s.to <= s.from; });

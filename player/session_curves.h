@@ -31,6 +31,7 @@ struct SessionCurves {
     double endSeconds;                    // the session's end
     std::vector<ChannelCurves> channels;  // in ascending channel number
     Curve sum;                            // the amplitudes of all channels added up
+    bool pulses = false;                  // some beat curve is a pulse rate
 };
 
 // Each voice holds its settings from the moment it takes over until the next

@@ -11,6 +11,14 @@ namespace {
 
 constexpr const char* slidesMark = "  slides";
 
+const char* noiseColourName(int colour) {
+    switch (colour) {
+        case TONO_NOISE_PINK: return "pink";
+        case TONO_NOISE_BROWN: return "brown";
+        default: return "white";
+    }
+}
+
 void listVoice(const tono_voice_view& voice, double rate, std::FILE* out) {
     const std::string start = clockText(voice.time, rate);
     const std::string ms = fileMillisecondsText(voice.time);
@@ -20,6 +28,22 @@ void listVoice(const tono_voice_view& voice, double rate, std::FILE* out) {
         // that no line ends in blanks.
         std::fprintf(out, "%12s %9s %12s%*s%s\n", start.c_str(), ms.c_str(), "silence", voice.slides ? 51 : 0, "",
                      slides);
+        return;
+    }
+    if (voice.kind == TONO_KIND_NOISE) {
+        // The colour in the carrier's column; a noise has no frequencies.
+        const std::string colour = std::string(noiseColourName(voice.colour)) + " noise";
+        std::fprintf(out, "%12s %9s %12s %38s %11.1f%s\n", start.c_str(), ms.c_str(), colour.c_str(), "",
+                     voice.amplitude * 100, slides);
+        return;
+    }
+    if (voice.kind == TONO_KIND_PULSE) {
+        // The pulse rate after "@" in the beat's column, the one tone in
+        // both ears.
+        char pulses[32];
+        std::snprintf(pulses, sizeof pulses, "@%.3f", voice.rate);
+        std::fprintf(out, "%12s %9s %12.3f %12s %12.3f %12.3f %11.1f%s\n", start.c_str(), ms.c_str(), voice.carrier,
+                     pulses, voice.carrier, voice.carrier, voice.amplitude * 100, slides);
         return;
     }
     std::fprintf(out, "%12s %9s %12.3f %+12.3f %12.3f %12.3f %11.1f%s\n", start.c_str(), ms.c_str(), voice.carrier,

@@ -226,7 +226,8 @@ void draw(cairo_t* cr, const SessionCurves& curves, const tono_schedule_view& vi
     amplitudes.push_back(&sum);
 
     const double panelHeight = (canvasHeight - marginTop - marginBottom - 2 * panelGap) / 3;
-    Panel panels[3] = {{"beat (Hz)", 0, 0, 0, 0}, {"carrier (Hz)", 0, 0, 0, 0}, {"amplitude (%)", 0, 0, 0, 0}};
+    const char* beatLabel = curves.pulses ? "beat, pulse rate (Hz)" : "beat (Hz)";
+    Panel panels[3] = {{beatLabel, 0, 0, 0, 0}, {"carrier (Hz)", 0, 0, 0, 0}, {"amplitude (%)", 0, 0, 0, 0}};
     for (int i = 0; i < 3; ++i) {
         panels[i].top = marginTop + i * (panelHeight + panelGap);
         panels[i].bottom = panels[i].top + panelHeight;

@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 #
-#   scripts/deps.sh [windows] [--update]
+#   scripts/deps.sh [run] [windows] [--update]
 #
-# `windows` adds those of the Windows stage (scripts/windows.sh); --update
-# refreshes the package lists even when nothing is missing, as fetching a
-# source package needs. Installing takes root (or sudo); without either it
-# only says what is missing.
+# Without `run`, everything the tests, the benchmarks and the fuzz targets
+# need; with it, only what building and running tono-run needs (a build
+# with ZOVERAR_TESTS=OFF and ZOVERAR_BENCHMARKS=OFF, as scripts/run-example.sh
+# makes). `windows` adds those of the Windows stage (scripts/windows.sh);
+# --update refreshes the package lists even when nothing is missing, as
+# fetching a source package needs. Installing takes root (or sudo); without
+# either it only says what is missing.
 set -euo pipefail
 
-packages=(
+run_packages=(
   cmake g++ make pkg-config            # the build
   portaudio19-dev                      # live playback
   libasound2-dev libjack-jackd2-dev    # quieting the host audio libraries
+  libcairo2-dev                        # tono-run --plot
+)
+test_packages=(
   libgtest-dev libgmock-dev            # tests
   libsndfile1-dev                      # tests: reading out.wav back
-  libcairo2-dev                        # tono-run --plot
   librsvg2-bin poppler-utils           # tests: reading SVG and PDF plots back
+  help2man man-db bash-completion      # the manual page and the completion, and their tests
+  dpkg-dev file                        # the Debian package (cpack -G DEB) and its test
   libbenchmark-dev time                # benchmarks and their figures
   clang-14 libclang-rt-14-dev          # fuzz targets (libFuzzer)
   jackd2 libasound2-plugins            # tests: live playback on a sound server that dies
@@ -27,16 +34,21 @@ windows_packages=(
   wine wine64                                            # runs the tests
   googletest                                             # GoogleTest's sources
   dpkg-dev xz-utils                                      # unpacking PortAudio's sources
+  zip unzip                                              # the zip of the Windows player, and its test
 )
 
-update=0
+update=0 only_run=0 windows=0
 for arg in "$@"; do
   case "$arg" in
-    windows) packages+=("${windows_packages[@]}") ;;
+    run) only_run=1 ;;
+    windows) windows=1 ;;
     --update) update=1 ;;
-    *) echo "usage: $0 [windows] [--update]" >&2; exit 2 ;;
+    *) echo "usage: $0 [run] [windows] [--update]" >&2; exit 2 ;;
   esac
 done
+packages=("${run_packages[@]}")
+[ "$only_run" -eq 1 ] || packages+=("${test_packages[@]}")
+[ "$windows" -eq 0 ] || packages+=("${windows_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

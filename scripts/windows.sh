@@ -14,7 +14,9 @@
 #  - out.wav of every example, and of a copy of it with CR LF line ends,
 #    byte for byte the same as the Linux player's;
 #  - live playback through wine's audio into ALSA's file device, which
-#    receives exactly the frames of out.wav.
+#    receives exactly the frames of out.wav;
+#  - the zip for Windows users (build/windows/tono-run-VERSION-windows-x64.zip):
+#    what it holds, and its player run from where it unpacks.
 #
 #   scripts/windows.sh [HOST_BUILD]
 #
@@ -103,11 +105,31 @@ check_imports() {
   done
 }
 
+# The zip to hand to a Windows user: a folder holding tono-run.exe, the
+# README as text and the example sessions, both with CR LF line ends.
+make_zip() {
+  local version stage name
+  version="$(sed -n 's/^project(zoverar VERSION \([^ ]*\) .*/\1/p' "$root/CMakeLists.txt")"
+  name="tono-run-$version-windows-x64"
+  stage="$work/zip"
+  zip_file="$work/$name.zip"
+  say "packing $zip_file"
+  rm -rf "$stage" "$zip_file"
+  mkdir -p "$stage/$name/examples"
+  cp "$work/cross/player/tono-run.exe" "$stage/$name/"
+  sed 's/\r*$/\r/' "$root/README.md" >"$stage/$name/README.txt"
+  for example in "$root"/examples/*.txt; do
+    sed 's/\r*$/\r/' "$example" >"$stage/$name/examples/$(basename "$example")"
+  done
+  (cd "$stage" && zip -q -r -X "$zip_file" "$name")
+}
+
 # The host's build of the player and of the end-to-end tests, which drive
 # the Windows player through wine. A HOST_BUILD keeps its own settings.
 build_host() {
   say "building the Linux player and the end-to-end tests in $host"
-  cmake -S "$root" -B "$host" "${host_options[@]}" -DZOVERAR_WINDOWS_PLAYER="$work/cross/player/tono-run.exe" >/dev/null
+  cmake -S "$root" -B "$host" "${host_options[@]}" -DZOVERAR_WINDOWS_PLAYER="$work/cross/player/tono-run.exe" \
+    -DZOVERAR_WINDOWS_ZIP="$zip_file" >/dev/null
   cmake --build "$host" -j "$jobs" --target tono-run zoverar_windows_tests
 }
 
@@ -138,6 +160,7 @@ build_portaudio
 build_googletest
 build_project
 check_imports
+make_zip
 start_wine
 build_host
 

@@ -43,7 +43,11 @@
  * SPEC TEXTS, as tono_set() reads them:
  *
  *   spec     = "-"                         silence: exactly this text
- *            | carrier [beat] "/" amp      nothing may follow amp
+ *            | carrier [beat] "/" amp      binaural beat; nothing may follow amp
+ *            | colour "/" amp              a bed of noise
+ *            | carrier "@" rate "/" amp    isochronic pulses
+ *   colour   = "white" | "pink" | "brown"  flat, -3 dB and -6 dB an octave
+ *   rate     = number                      pulses per second, Hz
  *   carrier  = number                      hertz
  *            | "m" integer [mark]          MIDI note number: m69 is 440 Hz
  *            | note integer [mark]         note name and octave: A4 is 440 Hz
@@ -59,12 +63,19 @@
  *
  *   Note letters are upper case; octaves count from C, so C4 is middle C
  *   (261.6256 Hz) and A-1 is 13.75 Hz. White space may stand before the
- *   text, before the beat's sign, before "/", before a number, after "m"
- *   and between a note name and its octave, but not after amp. Where a
- *   number can be read, it is one: "-200/50" is a carrier of -200 Hz, not
- *   a silence, and "0x10/50" a carrier of 0 Hz followed by junk. Examples:
+ *   text, before the beat's sign, before "@" and "/", before a number,
+ *   after "m" and between a note name and its octave, but not after amp.
+ *   Where a number can be read, it is one: "-200/50" is a carrier of
+ *   -200 Hz, not a silence, and "0x10/50" a carrier of 0 Hz followed by
+ *   junk. Examples:
  *   "200/50", "200+10/50" (205 Hz left, 195 Hz right), "A4-4/20" (438 Hz
- *   left, 442 Hz right), "C#3+2.5/10".
+ *   left, 442 Hz right), "C#3+2.5/10", "pink/20", "200@10/40", "A3@6/30".
+ *
+ *   A noise is independent in the two ears and on every channel, and its
+ *   samples never exceed amp; being a noise, it sounds quieter than a tone
+ *   of the same amp (pink by about 12.5 dB). A pulse is one tone at the
+ *   carrier in both ears whose loudness rises and falls between silence and
+ *   amp `rate` times a second along a raised cosine, starting silent.
  *
  *   What the values mean, and their limits; values out of range are
  *   saturated or clamped, never reported:
@@ -162,13 +173,20 @@ const char *tono_version(void);
  * starts where the previous voice starts, or at the current clock if that
  * is later. Out of a silence (a new channel starts silent at the current
  * clock) it fades the new tone in at its own frequencies; into "-" it
- * fades the previous tone out at its frequencies.
+ * fades the previous tone out at its frequencies. A noise slides its
+ * amplitude and crossfades from its colour into the next one's; a pulse
+ * slides carrier, rate and amplitude. Between voices of two kinds (a tone
+ * and a noise, a noise and a pulse) nothing slides: the new voice takes
+ * over at its time.
  *
  * Returns NULL when the event was placed. Otherwise the text was rejected
  * and nothing was added, and the result is a malloc'ed message without a
  * newline, which the caller frees: "Bad binaural beat spec, expecting
  * /<amp> at end" for a carrier without a proper "/" and amplitude at the
- * end, "Spec does not match any known voice type" for any other text. Even
+ * end, "Bad noise spec, expecting /<amp> at end" for a colour without
+ * them, "Bad isochronic pulse spec, expecting @<rate>/<amp> at end" for a
+ * carrier and "@" without a proper rate and amplitude, "Spec does not
+ * match any known voice type" for any other text. Even
  * so, the channel has been created if it was new, and cut at `time`: what
  * it had at or after `time` is gone, and the voice now left last holds its
  * settings steady.
@@ -227,6 +245,20 @@ void tono_debug_dump(tono_ctx *ctx, FILE *out);
  * context do not change it.
  */
 
+/* The kinds of voice, as tono_voice_view's `kind` tells them. */
+enum {
+    TONO_KIND_BINAURAL = 0, /* two tones, carrier -+ beat / 2 */
+    TONO_KIND_NOISE = 1,    /* a noise bed of a colour */
+    TONO_KIND_PULSE = 2     /* one tone pulsing at a rate, in both ears */
+};
+
+/* The colours of a noise, as tono_voice_view's `colour` tells them. */
+enum {
+    TONO_NOISE_WHITE = 0, /* flat spectrum */
+    TONO_NOISE_PINK = 1,  /* falls 3 dB per octave */
+    TONO_NOISE_BROWN = 2  /* falls 6 dB per octave */
+};
+
 /* One scheduled voice. */
 typedef struct tono_voice_view {
     int32_t time;     /* frame at which the voice starts to sound */
@@ -234,13 +266,18 @@ typedef struct tono_voice_view {
                          fade-in, which then slides into the next voice */
     int slides;       /* 1 when its settings move linearly into the next
                          voice's, reaching them at the next voice's time */
-    double carrier;   /* carrier frequency, Hz */
+    double carrier;   /* carrier frequency, Hz (0 for a noise) */
     double beat;      /* beat frequency, Hz, signed: the left tone is
-                         carrier + beat / 2, the right carrier - beat / 2 */
-    double amplitude; /* fraction of full scale, 0 to 1 (1 is 100 %) */
+                         carrier + beat / 2, the right carrier - beat / 2
+                         (0 for a noise and a pulse) */
+    double amplitude; /* fraction of full scale, 0 to 1 (1 is 100 %): the
+                         peak, which a noise never exceeds */
     double amplitude_step; /* change of the amplitude per frame during a
                               slide, as the engine steps it (rounded toward
                               zero, in units of 1/4294967295); 0 otherwise */
+    int kind;         /* TONO_KIND_BINAURAL, _NOISE or _PULSE */
+    int colour;       /* a noise's TONO_NOISE_ colour (0 for the others) */
+    double rate;      /* a pulse's pulses per second, Hz (0 for the others) */
 } tono_voice_view;
 
 /* One channel: its voices in the order they sound, the one sounding now
@@ -310,8 +347,8 @@ typedef struct tono_worker tono_worker;
  * Makes a worker for `ctx`, standing at the context's current time with the
  * process-wide dither as it is now: its origin. Allocates the worker's
  * channel images and mix buffer; lack of memory is fatal. A context holding
- * a voice of a type other than the binaural one (impossible through
- * tono_set()) is fatal too. Never returns NULL.
+ * a voice of a type that workers cannot copy (impossible through tono_set(),
+ * whose every kind they render) is fatal too. Never returns NULL.
  */
 tono_worker *tono_worker_new(tono_ctx *ctx);
 

@@ -14,8 +14,13 @@
  * waiting for PortAudio (see tono_pa_stop()) returns the stage it is stuck
  * in with PortAudio's text for a timed-out wait, "Wait timed out". Lack of
  * memory for the text is fatal ("Out of memory" on stderr, exit status 1).
- * The module itself prints nothing, and keeps PortAudio and the host audio
- * libraries under it from printing on stderr.
+ * The module itself prints nothing. While it has PortAudio initialized
+ * (from a start until the stop or abort that terminates PortAudio), it
+ * keeps PortAudio and the host audio libraries under it (ALSA, JACK) from
+ * printing on stderr, through their diagnostic hooks; a host program's own
+ * handlers for those libraries are set aside meanwhile and put back when
+ * PortAudio is terminated. A shared build of the module stays loaded once
+ * loaded, so that no hook and no thread of it can outlive its code.
  *
  * THREADS. The calls of this module are for one thread at a time. While a
  * stream plays, PortAudio's own thread renders the context with tono_gen()
@@ -44,12 +49,13 @@ extern "C" {
 /*
  * Initializes PortAudio, then opens and starts a stream on the default
  * output device: stereo, 16-bit, at tono_rate(ctx), rendering `ctx` from
- * its current clock on. A stream already playing is first stopped as by
- * tono_pa_stop(); if that fails, its text is returned and nothing new is
- * opened. Returns NULL once the new stream runs, otherwise an error text;
- * after a failed start no stream is left open. A sound-library
- * configuration that names no default device is an "Audio stream open"
- * failure. `ctx` must outlive the stream.
+ * its current clock on. A stream still open is first stopped as by
+ * tono_pa_stop(); while that stop returns a text, that text is returned
+ * and nothing new is opened, so there is never a second stream. Returns
+ * NULL once the new stream runs, otherwise an error text; after a failed
+ * start no stream plays. A sound-library configuration that
+ * names no default device is an "Audio stream open" failure. `ctx` must
+ * outlive the stream.
  */
 char *tono_pa_start(tono_ctx *ctx);
 
@@ -57,16 +63,22 @@ char *tono_pa_start(tono_ctx *ctx);
  * Stops the stream once the frames handed to the device have played,
  * closes it and terminates PortAudio. Returns NULL when done, and also
  * when no stream is open (calling it twice is harmless); otherwise an
- * error text. Once it has returned NULL the context is no longer rendered
- * and no callback will come: it may be scheduled again or destroyed.
+ * error text.
+ *
+ * NULL is returned only once the stream is gone: no callback is running
+ * or will come, so the context may be scheduled again or destroyed. While
+ * a text is returned the stream may still render the context, which must
+ * then stay alive.
  *
  * Never hangs: the work runs on a thread of its own, and when the device
- * has not taken the frames left to play within 5 seconds, the call gives
- * the stream up and returns "Audio stream stop error: Wait timed out\n".
- * A stream given up on is no longer the module's: it may still render the
- * context, which must then not be destroyed, and a later tono_pa_start()
- * first waits (2 seconds at most, else returning the same kind of text)
- * for the work left behind. Meant for a process about to end.
+ * has not taken the frames left to play within 5 seconds, the call returns
+ * "Audio stream stop error: Wait timed out\n" and keeps the stream, the
+ * work still under way. A later tono_pa_stop() (or the stop that begins
+ * tono_pa_start()) waits again, 5 seconds at most, for that same work and
+ * returns its outcome: NULL once it has ended the stream, the text of the
+ * stage it is stuck in while it has not, or the text of the stage that
+ * failed, after which the next call tries the stop afresh. A stop that
+ * fails keeps the stream as well, playing or not.
  */
 char *tono_pa_stop(void);
 
@@ -75,9 +87,10 @@ char *tono_pa_stop(void);
  * (Pa_AbortStream), closes the stream and terminates PortAudio, as when
  * the user interrupts playback. Returns NULL when done or when no stream is
  * open, otherwise an error text. A failed abort does not keep the stream
- * from being closed. Never hangs: gives the stream up after 2 seconds, as
- * tono_pa_stop() does after its bound, with the text of the stage it is
- * stuck in ("Audio stream abort error: Wait timed out\n", for example).
+ * from being closed. Never hangs: keeps to the rule of tono_pa_stop(),
+ * waiting 2 seconds at most for the work (its own, or a stop's still under
+ * way) and returning the text of the stage it is stuck in meanwhile
+ * ("Audio stream abort error: Wait timed out\n", for example).
  */
 char *tono_pa_abort(void);
 

@@ -1,5 +1,5 @@
-// Fuzz target: one schedule rendered five ways, which must agree bit for
-// bit: plain tono_gen, tono_gen32 frame by frame with the dither applied
+// Fuzz target: one schedule of voices of every kind rendered five ways,
+// which must agree bit for bit: plain tono_gen, tono_gen32 frame by frame with the dither applied
 // here, render workers in pieces of random length and order, the player's
 // parallel render at 2 to 5 threads, and the player's WAV writer at 1 to 5
 // threads. Each way starts from the same context, made afresh, and the same
@@ -50,17 +50,22 @@ std::string number(FuzzedDataProvider& in, int lo, int hi) {
     return text;
 }
 
-// A spec text: mostly well-formed binaural voices (in hertz, as MIDI notes
-// or note names), silences, and now and then raw bytes.
+// A spec text: mostly well-formed voices of every kind (binaural beats and
+// isochronic pulses with carriers in hertz, as MIDI notes or note names,
+// beds of noise), silences, and now and then raw bytes.
 std::string specText(FuzzedDataProvider& in) {
-    switch (in.ConsumeIntegralInRange(0, 9)) {
+    static const char* const colours[] = {"white", "pink", "brown"};
+    switch (in.ConsumeIntegralInRange(0, 11)) {
         case 0:
             return "-";
         case 1:
             return in.ConsumeRandomLengthString(16);
+        case 2:
+            return std::string(colours[in.ConsumeIntegralInRange(0, 2)]) + "/" + number(in, 0, 120);
         default:
             break;
     }
+    const bool pulses = in.ConsumeIntegralInRange(0, 3) == 0;
     std::string spec;
     switch (in.ConsumeIntegralInRange(0, 2)) {
         case 0:
@@ -74,7 +79,10 @@ std::string specText(FuzzedDataProvider& in) {
                    (in.ConsumeBool() ? "#" : "") + std::to_string(in.ConsumeIntegralInRange(-1, 9));
             break;
     }
-    if (in.ConsumeBool()) spec += (in.ConsumeBool() ? "+" : "-") + number(in, 0, 2000);
+    if (pulses)
+        spec += "@" + number(in, 0, 200);
+    else if (in.ConsumeBool())
+        spec += (in.ConsumeBool() ? "+" : "-") + number(in, 0, 2000);
     return spec + "/" + number(in, 0, 120);
 }
 

@@ -9,7 +9,9 @@
 //                      runs to the next line feed or the end of the input
 //   low two bits 3     rendering: two bytes of frame count, through tono_gen
 //                      (bit 2 clear) or tono_gen32 (bit 2 set); an input
-//                      renders at most `render_budget` frames in all
+//                      renders at most `render_budget` frames in all. With
+//                      bit 3 set, a render worker first renders the same
+//                      frames of tono_gen, from a seek, and must agree
 // Bits 4-5 of the first byte of the input choose the rate.
 //
 // Besides what the sanitizers catch, every event is checked against the
@@ -138,6 +140,24 @@ void event(tono_ctx* ctx, int32_t num, int32_t time, int slide, const std::strin
     if (added > 0) check(after.back()->time == time, "event's voice last");
 }
 
+// The next `count` frames as a render worker renders them: made at the
+// context's clock, sought a little way on and back, so that every voice is
+// moved by its type's seek before it renders.
+void worker_frames(tono_ctx* ctx, int32_t count, std::vector<int16_t>& frames) {
+    tono_worker* w = tono_worker_new(ctx);
+    const int32_t now = tono_now(ctx);
+    check(tono_worker_seek(w, add_wrap(now, count / 2)) == 0, "seek ahead");
+    check(tono_worker_seek(w, now) == 0, "seek back to the origin");
+    std::vector<int16_t> head(static_cast<std::size_t>(count / 2) * 2), tail(static_cast<std::size_t>(count - count / 2) * 2);
+    tono_worker_gen(w, head.data(), count / 2);
+    // The rest from a fresh seek past what was rendered.
+    check(tono_worker_seek(w, add_wrap(now, count / 2)) == 0, "seek on");
+    tono_worker_gen(w, tail.data(), count - count / 2);
+    tono_worker_free(w);
+    frames = head;
+    frames.insert(frames.end(), tail.begin(), tail.end());
+}
+
 FILE* null_stream() {
     static FILE* stream = std::fopen("/dev/null", "w");
     return stream;
@@ -153,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     int32_t budget = render_budget;
     Input in(data, size);
     tono_ctx* ctx = tono_init(rates[(size > 0 ? data[0] >> 4 : 0) & 3]);
-    std::vector<int16_t> out;
+    std::vector<int16_t> out, worker_out;
     std::vector<int32_t> mix;
     while (!in.done()) {
         const uint8_t op = in.byte();
@@ -165,7 +185,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 tono_gen32(ctx, mix.data(), count);
             } else {
                 out.resize(2 * static_cast<std::size_t>(count));
+                if (op & 8) worker_frames(ctx, count, worker_out);
                 tono_gen(ctx, out.data(), count);
+                if (op & 8) check(worker_out == out, "a worker renders what tono_gen renders");
             }
             continue;
         }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "binaural.h"
@@ -14,6 +14,13 @@ namespace zoverar {
 namespace {
 
 using testing::written_by;
+
+// Every field of a binaural record, header included, so that records
+// compare field by field and their padding takes no part.
+auto fields(const bin_voice& v) {
+    return std::tuple(v.next, v.prev, v.time, v.off, v.type, v.channel, v.phase_l, v.phase_r, v.carrier, v.beat,
+                      v.carrier_frac, v.beat_frac, v.amp, v.carrier_inc, v.beat_inc, v.amp_inc);
+}
 
 class BinauralTest : public ::testing::Test {
 protected:
@@ -64,7 +71,7 @@ TEST_P(SpecConversionTest, SetsCarrierBeatAndAmplitudeOnly) {
     rest.time = 0;  // the header is the test's
     rest.type = nullptr;
     const bin_voice zero{};
-    EXPECT_EQ(std::memcmp(&rest, &zero, sizeof rest), 0) << "every other field must be zero";
+    EXPECT_EQ(fields(rest), fields(zero)) << "every other field must be zero";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,14 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecCase{"-1e30/0", -2147483647, 0, 0}, SpecCase{"200/1e999", 19478310, 0, 0xFFFFFFFF}));
 
 TEST_F(BinauralTest, BadAndForeignSpecTextsAreToldApart) {
-    const char* bad[] = {"200 10/50", "200+/50", "200+10", "200+10/50 ", "200/50x", "A4"};
+    // A carrier, a beat and then "@" is still a binaural text gone wrong.
+    const char* bad[] = {"200 10/50", "200+/50", "200+10", "200+10/50 ", "200/50x", "A4", "200+10@4/50"};
     for (const char* spec : bad) {
         char* message = nullptr;
         EXPECT_EQ(bin_init(ctx, spec, &message), nullptr) << spec;
         EXPECT_STREQ(message, "Bad binaural beat spec, expecting /<amp> at end") << spec;
         std::free(message);
     }
-    const char* foreign[] = {"x/50", "", "  ", "a4/50", "--"};
+    // A carrier followed by "@" belongs to the isochronic pulses, well
+    // formed or not.
+    const char* foreign[] = {"x/50", "", "  ", "a4/50", "--", "200@10/40", "A3 @6/30", "200@/40", "200@"};
     for (const char* spec : foreign) {
         char* message = reinterpret_cast<char*>(1);  // must be cleared on entry
         EXPECT_EQ(bin_init(ctx, spec, &message), nullptr) << spec;
@@ -185,7 +195,7 @@ TEST_F(BinauralTest, SlideWithNullClearsTheStepsOnly) {
     bin_slide(from, nullptr);
     bin_voice expected = before;
     expected.carrier_inc = expected.beat_inc = expected.amp_inc = 0;
-    EXPECT_EQ(std::memcmp(from, &expected, sizeof expected), 0);
+    EXPECT_EQ(fields(*from), fields(expected));
 }
 
 TEST_F(BinauralTest, XferHandsOverThePhasesOnly) {
@@ -198,7 +208,7 @@ TEST_F(BinauralTest, XferHandsOverThePhasesOnly) {
     expected.phase_l = from->phase_l;
     expected.phase_r = from->phase_r;
     bin_xfer(from, to);
-    EXPECT_EQ(std::memcmp(to, &expected, sizeof expected), 0);
+    EXPECT_EQ(fields(*to), fields(expected));
 }
 
 TEST_F(BinauralTest, OffDuplicateCopiesEverythingButTheAmplitude) {
@@ -210,7 +220,7 @@ TEST_F(BinauralTest, OffDuplicateCopiesEverythingButTheAmplitude) {
     made.push_back(dup);
     bin_voice expected = *v;
     expected.amp = 0;
-    EXPECT_EQ(std::memcmp(dup, &expected, sizeof expected), 0);
+    EXPECT_EQ(fields(*dup), fields(expected));
     v->next = nullptr;
     dup->next = nullptr;
 }

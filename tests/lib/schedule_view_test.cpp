@@ -191,7 +191,7 @@ int64_t sumNow(tono_ctx* ctx) {
 }
 
 // Against the brute force: random schedules of fades, slides, jumps and
-// silences on a few channels, viewed at a random moment, then played frame
+// silences of every kind of voice on a few channels, viewed at a random moment, then played frame
 // by frame while the true sum of the amplitudes is taken at every frame.
 TEST(SchedulePeak, IsTheLargestSumOfAnyFrameFromTheViewOn) {
     std::mt19937 random(20261225);
@@ -202,8 +202,11 @@ TEST(SchedulePeak, IsTheLargestSumOfAnyFrameFromTheViewOn) {
         const int events = pick(1, 10);
         for (int e = 0; e < events; ++e) {
             const int32_t time = pick(0, 2000);
-            const std::string spec =
-                pick(0, 4) == 0 ? "-" : std::to_string(pick(100, 400)) + "/" + std::to_string(pick(0, 6000) / 100.0);
+            // Silences, tones, noise beds and pulses, each kind sliding.
+            const std::string amp = "/" + std::to_string(pick(0, 6000) / 100.0);
+            const std::string kinds[] = {"-", std::to_string(pick(100, 400)) + amp, "pink" + amp,
+                                         std::to_string(pick(100, 400)) + "@" + std::to_string(pick(1, 20)) + amp};
+            const std::string spec = pick(0, 5) == 0 ? kinds[0] : kinds[pick(1, 3) == 1 ? 1 : pick(1, 3)];
             ASSERT_EQ(tono_set(ctx, pick(1, 4), time, pick(0, 1), spec.c_str()), nullptr);
             last = std::max(last, time);
         }

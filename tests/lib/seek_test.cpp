@@ -9,6 +9,7 @@
 
 #include "binaural.h"
 #include "render.h"
+#include "render_away.h"
 #include "seek.h"
 #include "zoverar.h"
 
@@ -54,13 +55,8 @@ voice_state state_of(const bin_voice& v) {
 // The reference: the voice rendered frame by frame, in pieces, by the
 // renderer's own loop; the sound is thrown away.
 voice_state stepped(const voice_state& s, uint32_t frames) {
-    static std::vector<int32_t> scratch(2 * 4096);
     bin_voice v = make_voice(s);
-    while (frames > 0) {
-        const uint32_t n = std::min<uint32_t>(frames, 4096);
-        bin_gen(&v, static_cast<int32_t>(n), scratch.data());
-        frames -= n;
-    }
+    testing::render_away(&v, frames, bin_gen);
     return state_of(v);
 }
 

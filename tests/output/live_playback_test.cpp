@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "alsa_config.h"
@@ -18,6 +20,8 @@
 #include "raw_frames.h"
 #include "reference_render.h"
 #include "returned_text.h"
+#include "sound_library_errors.h"
+#include "stalling_reader.h"
 #include "temp_dir.h"
 
 namespace out_portaudio_test {
@@ -81,6 +85,80 @@ TEST_F(FileDevice, StartWhilePlayingHandsTheDeviceToTheNewContext) {
     EXPECT_EQ(tono_now(first), firstEnded);
     tono_term(first);
     tono_term(second);
+}
+
+// The host program's own handlers for the sound libraries' diagnostics are
+// set aside only while the module has PortAudio initialized: an error of the
+// sound library reaches the host's handler before the start and after the
+// stop, and nobody while the stream plays.
+TEST_F(FileDevice, HostsOwnDiagnosticHandlersAreSetAsideOnlyWhilePortAudioIsInitialized) {
+    const HostHandlers host;
+    EXPECT_TRUE(host.installed());
+    provokeAlsaError();
+    EXPECT_EQ(host.alsaErrors(), 1);
+
+    tono_ctx* ctx = tono_init(44100);
+    ASSERT_EQ(taken(tono_pa_start(ctx)), std::nullopt);
+    EXPECT_FALSE(host.installed());
+    provokeAlsaError();
+    EXPECT_TRUE(waitForClock(ctx, 4410));
+    ASSERT_EQ(taken(tono_pa_stop()), std::nullopt);
+    tono_term(ctx);
+
+    EXPECT_TRUE(host.installed());
+    provokeAlsaError();
+    EXPECT_EQ(host.alsaErrors(), 2);
+}
+
+// The device stops taking sound: its write holds PortAudio's audio thread,
+// and every stop waits for that thread. Until the stream is really gone no
+// call may return no text, and none may open a second stream; once one has
+// returned no text, no callback comes, which the context's clock and, in
+// the sanitized build, its destruction show.
+class StuckDevice : public ::testing::Test {
+protected:
+    StuckDevice() : reader(dir.path() / "device.fifo", 1 << 16) {
+        const std::filesystem::path config = dir.write("asound.conf", fileDeviceConfig(dir.path() / "device.fifo"));
+        setenv(configVariable, config.c_str(), 1);
+    }
+    ~StuckDevice() override {
+        // Whatever the test left, the device takes sound again and the
+        // stream ends before the FIFO loses its reader.
+        reader.resume();
+        std::free(tono_pa_stop());
+        unsetenv(configVariable);
+    }
+
+    TempDir dir;
+    StallingReader reader;
+};
+
+TEST_F(StuckDevice, KeepsTheStreamUntilItHasReallyEndedAndNoCallbackComesAfter) {
+    const std::string timedOut = "Audio stream stop error: Wait timed out\n";
+    tono_ctx* ctx = tono_init(44100);
+    tono_ctx* next = tono_init(44100);
+    ASSERT_EQ(taken(tono_pa_start(ctx)), std::nullopt);
+    ASSERT_TRUE(waitUntilStuck(reader, [ctx] { return tono_now(ctx); })) << "the device never stopped taking sound";
+
+    EXPECT_EQ(taken(tono_pa_stop()), timedOut) << "the stop";
+    EXPECT_EQ(taken(tono_pa_stop()), timedOut) << "a second stop";
+    EXPECT_EQ(taken(tono_pa_start(next)), timedOut) << "a start";
+
+    // The device recovers: the stop under way plays out and ends the stream.
+    reader.resume();
+    ASSERT_EQ(taken(tono_pa_stop()), std::nullopt);
+    const int32_t ended = tono_now(ctx);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(tono_now(ctx), ended);
+    tono_term(ctx);
+    EXPECT_EQ(tono_now(next), 0) << "the start while stuck opened a stream";
+
+    // The recovered device plays the next context; a late callback of the
+    // old stream would render the destroyed context meanwhile.
+    ASSERT_EQ(taken(tono_pa_start(next)), std::nullopt);
+    EXPECT_TRUE(waitForClock(next, 8192));
+    ASSERT_EQ(taken(tono_pa_stop()), std::nullopt);
+    tono_term(next);
 }
 
 // The host libraries under PortAudio print on standard error while they

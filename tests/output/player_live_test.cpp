@@ -101,13 +101,10 @@ TEST_F(PlayerLive, DeviceThatStopsTakingSoundEndsTheRun) {
 // player writes into out.wav behind its 44-byte header. The live run plays
 // on past the end time until the player sees the clock there, so the
 // device may have more after them.
-TEST_F(PlayerLive, PlaysExactlyWhatItWritesIntoTheWavFile) {
-    std::ofstream(work / "session.txt") << "# two voices, a slide and a fade\n"
-                                           "1 0 200+10/50\n"
-                                           "2 50 ~A4-4/20\n"
-                                           "1 250 ~300+6/40\n"
-                                           "1 400 ~-\n"
-                                           "2 450 -\n";
+class PlayerLiveSession : public PlayerLive, public testing::WithParamInterface<const char*> {};
+
+TEST_P(PlayerLiveSession, PlaysExactlyWhatItWritesIntoTheWavFile) {
+    std::ofstream(work / "session.txt") << GetParam();
     const ChildResult live = run({"session.txt"}, {device(fileDeviceConfig(played()))});
     ASSERT_EQ(live.status, 0) << live.err;
     EXPECT_EQ(live.err, "");
@@ -118,6 +115,24 @@ TEST_F(PlayerLive, PlaysExactlyWhatItWritesIntoTheWavFile) {
     ASSERT_FALSE(withoutLeadingSilence(wav).empty());
     EXPECT_TRUE(startsWithFrames(withoutLeadingSilence(readSamples(played())), withoutLeadingSilence(wav)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, PlayerLiveSession,
+                         testing::Values("# two voices, a slide and a fade\n"
+                                         "1 0 200+10/50\n"
+                                         "2 50 ~A4-4/20\n"
+                                         "1 250 ~300+6/40\n"
+                                         "1 400 ~-\n"
+                                         "2 450 -\n",
+                                         "# a bed of noise, a pulse and a tone\n"
+                                         "1 0 ~pink/20\n"
+                                         "2 0 200@10/30\n"
+                                         "3 100 ~300+4/20\n"
+                                         "1 300 ~brown/20\n"
+                                         "2 300 ~A3@6/20\n"
+                                         "1 450 ~-\n"),
+                         [](const testing::TestParamInfo<const char*>& p) {
+                             return p.index == 0 ? std::string("Tones") : std::string("NoiseAndPulses");
+                         });
 
 }  // namespace
 }  // namespace out_portaudio_test

@@ -18,7 +18,7 @@ protected:
     ScriptedPortAudio() : first(tono_init(44100)), second(tono_init(44100)) { fake_pa::reset(); }
 
     ~ScriptedPortAudio() override {
-        fake_pa::script = {};
+        fake_pa::heal();
         std::free(tono_pa_stop());
         tono_term(first);
         tono_term(second);

@@ -32,23 +32,31 @@ std::optional<StallingReader::Clock::time_point> StallingReader::stoppedAt() con
     return stopped_;
 }
 
+void StallingReader::resume() { resumed_ = true; }
+
 void StallingReader::read(std::size_t bytes) {
     char buffer[65536];
     std::size_t taken = 0;
-    while (taken < bytes && !closing_) {
+    while (!closing_) {
+        if (taken == bytes && !resumed_) {
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                if (!stopped_) stopped_ = Clock::now();
+            }
+            usleep(5000);
+            continue;
+        }
         pollfd ready{fd_, POLLIN, 0};
         poll(&ready, 1, 20);
-        const std::size_t wanted = std::min(sizeof buffer, bytes - taken);
+        const std::size_t wanted = resumed_ ? sizeof buffer : std::min(sizeof buffer, bytes - taken);
         const ssize_t got = ::read(fd_, buffer, wanted);
         if (got > 0) {
-            taken += static_cast<std::size_t>(got);
+            if (!resumed_) taken += static_cast<std::size_t>(got);
         } else if (got == 0 || errno == EAGAIN) {
             // No writer yet, or nothing written yet.
             usleep(5000);
         }
     }
-    std::lock_guard<std::mutex> hold(lock_);
-    stopped_ = Clock::now();
 }
 
 }  // namespace out_portaudio_test

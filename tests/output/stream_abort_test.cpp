@@ -80,13 +80,12 @@ class AbortFailing : public ScriptedPortAudio, public ::testing::WithParamInterf
 TEST_P(AbortFailing, ReturnsTheFirstFailureAndClosesWhatItCan) {
     const AbortFailureCase& c = GetParam();
     ASSERT_EQ(taken(tono_pa_start(first)), std::nullopt);
-    if (c.failing == Call::abort) fake_pa::script.abort = paInternalError;
-    if (c.failing == Call::close) fake_pa::script.close = paInternalError;
+    fake_pa::fail(c.failing, paInternalError);
     const std::size_t mark = fake_pa::records().size();
     EXPECT_EQ(taken(tono_pa_abort()), std::string(c.text));
     EXPECT_EQ(callsSince(mark), c.calls);
 
-    fake_pa::script = {};
+    fake_pa::heal();
     const std::size_t again = fake_pa::records().size();
     EXPECT_EQ(taken(tono_pa_stop()), std::nullopt);
     EXPECT_EQ(callsSince(again), c.kept ? (Calls{Call::stop, Call::close, Call::terminate}) : Calls{});
@@ -108,14 +107,14 @@ class FailedStart : public ScriptedPortAudio, public ::testing::WithParamInterfa
 
 TEST_P(FailedStart, TheNextStartPlaysAndItsStopEndsEverything) {
     const bool closeFailsToo = GetParam();
-    fake_pa::script.start = paDeviceUnavailable;
-    if (closeFailsToo) fake_pa::script.close = paInternalError;
+    fake_pa::fail(Call::start, paDeviceUnavailable);
+    if (closeFailsToo) fake_pa::fail(Call::close, paInternalError);
     EXPECT_EQ(taken(tono_pa_start(first)), std::string("Audio stream start error: scripted failure -9985\n"));
     EXPECT_EQ(fake_pa::calls(), closeFailsToo ? (Calls{Call::initialize, Call::open, Call::start, Call::close})
                                               : (Calls{Call::initialize, Call::open, Call::start, Call::close,
                                                        Call::terminate}));
 
-    fake_pa::script = {};
+    fake_pa::heal();
     ASSERT_EQ(taken(tono_pa_start(second)), std::nullopt);
     EXPECT_TRUE(fake_pa::streams().back().running);
     EXPECT_EQ(fake_pa::streams().back().userData, second);
@@ -142,24 +141,35 @@ protected:
     ~PortAudioHangs() override { fake_pa::release(); }
 };
 
-// The stand-in answers a timed-out wait with "scripted failure -9987".
-TEST_P(PortAudioHangs, TheEndGivesUpTheStreamAndTheNextStartWaitsForIt) {
+// A teardown that does not come back keeps the stream the module's: every
+// later end, and the start that would open a second stream, waits for that
+// same work and returns its text, calling nothing, until PortAudio comes
+// back and the work has ended the stream. The stand-in answers a timed-out
+// wait with "scripted failure -9987".
+TEST_P(PortAudioHangs, TheStreamStaysTheModulesUntilTheWorkUnderWayHasEndedIt) {
     const HangCase& c = GetParam();
     ASSERT_EQ(taken(tono_pa_start(first)), std::nullopt);
     fake_pa::hangIn(c.hanging);
     EXPECT_EQ(taken(c.end()), std::string(c.text));
     EXPECT_TRUE(fake_pa::blocked());
-    // The module no longer holds the stream.
-    EXPECT_EQ(taken(tono_pa_stop()), std::nullopt);
 
-    // Marked while the call is still stuck: once released, the leftover work
-    // goes on at once, and the next start waits for it to end.
     const std::size_t mark = fake_pa::records().size();
+    EXPECT_EQ(taken(c.end()), std::string(c.text)) << "a second end";
+    EXPECT_EQ(taken(tono_pa_start(second)), std::string(c.text)) << "a start";
+    EXPECT_EQ(callsSince(mark), Calls{});
+    EXPECT_EQ(fake_pa::streams().size(), 1u);
+    EXPECT_EQ(fake_pa::quietHolds(), 1);
+
     fake_pa::release();
+    EXPECT_EQ(taken(tono_pa_stop()), std::nullopt);
+    EXPECT_EQ(callsSince(mark), c.rest);
+    EXPECT_TRUE(allClosed());
+    EXPECT_EQ(fake_pa::initializations(), 0);
+    EXPECT_EQ(fake_pa::quietHolds(), 0);
+
     ASSERT_EQ(taken(tono_pa_start(second)), std::nullopt);
-    Calls expected = c.rest;
-    expected.insert(expected.end(), {Call::initialize, Call::open, Call::start});
-    EXPECT_EQ(callsSince(mark), expected);
+    EXPECT_TRUE(fake_pa::streams().back().running);
+    EXPECT_EQ(fake_pa::streams().back().userData, second);
     EXPECT_EQ(fake_pa::initializations(), 1);
 }
 
@@ -173,16 +183,24 @@ INSTANTIATE_TEST_SUITE_P(
                                "Audio stream termination error: scripted failure -9987\n", {}}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(ScriptedPortAudio, StartWhileAnAbortIsStillStuckReturnsItsTextAndCallsNothing) {
+// A stop that gave up waiting and whose work then failed: the next stop
+// returns that failure and keeps the stream, which still plays; the one
+// after it stops the stream afresh.
+TEST_F(ScriptedPortAudio, AStopThatTimedOutAndThenFailedIsTriedAfresh) {
     ASSERT_EQ(taken(tono_pa_start(first)), std::nullopt);
-    fake_pa::hangIn(Call::abort);
-    EXPECT_EQ(taken(tono_pa_abort()), std::string("Audio stream abort error: scripted failure -9987\n"));
-    const std::size_t mark = fake_pa::records().size();
-    EXPECT_EQ(taken(tono_pa_start(second)), std::string("Audio stream abort error: scripted failure -9987\n"));
-    EXPECT_EQ(callsSince(mark), Calls{});
-
+    fake_pa::fail(Call::stop, paInternalError);
+    fake_pa::hangIn(Call::stop);
+    EXPECT_EQ(taken(tono_pa_stop()), std::string("Audio stream stop error: scripted failure -9987\n"));
     fake_pa::release();
-    EXPECT_EQ(taken(tono_pa_start(second)), std::nullopt);
+    EXPECT_EQ(taken(tono_pa_stop()), std::string("Audio stream stop error: scripted failure -9986\n"));
+    EXPECT_TRUE(fake_pa::streams().back().running);
+
+    fake_pa::heal();
+    const std::size_t mark = fake_pa::records().size();
+    EXPECT_EQ(taken(tono_pa_stop()), std::nullopt);
+    EXPECT_EQ(callsSince(mark), (Calls{Call::stop, Call::close, Call::terminate}));
+    EXPECT_TRUE(allClosed());
+    EXPECT_EQ(fake_pa::quietHolds(), 0);
 }
 
 }  // namespace

@@ -28,18 +28,6 @@ Left streamLeft() {
     return s.running ? Left::running : Left::stopped;
 }
 
-void script(Call call, PaError code) {
-    switch (call) {
-    case Call::initialize: fake_pa::script.initialize = code; break;
-    case Call::open: fake_pa::script.open = code; break;
-    case Call::start: fake_pa::script.start = code; break;
-    case Call::stop: fake_pa::script.stop = code; break;
-    case Call::abort: fake_pa::script.abort = code; break;
-    case Call::close: fake_pa::script.close = code; break;
-    case Call::terminate: fake_pa::script.terminate = code; break;
-    }
-}
-
 bool failsInStop(Call call) { return call == Call::stop || call == Call::close || call == Call::terminate; }
 
 struct FailureCase {
@@ -48,6 +36,7 @@ struct FailureCase {
     PaError code;
     const char* text;
     int initializations;  // PortAudio initialized afterwards (1) or not (0)
+    int quiet;            // the host's diagnostics still quieted (1) or given back (0)
     Left stream;
     bool kept;  // the module still holds the stream: the next stop acts on it
 };
@@ -61,15 +50,15 @@ class FailingStage : public ScriptedPortAudio, public ::testing::WithParamInterf
 // start: a stream that never ran is closed and PortAudio terminated again.
 const FailureCase failureCases[] = {
     {"Initialize", Call::initialize, paInsufficientMemory,
-     "PortAudio initialization error: scripted failure -9992\n", 0, Left::noStream, false},
-    {"Open", Call::open, paInvalidSampleRate, "Audio stream open error: scripted failure -9997\n", 1,
+     "PortAudio initialization error: scripted failure -9992\n", 0, 0, Left::noStream, false},
+    {"Open", Call::open, paInvalidSampleRate, "Audio stream open error: scripted failure -9997\n", 1, 1,
      Left::noStream, false},
-    {"Start", Call::start, paDeviceUnavailable, "Audio stream start error: scripted failure -9985\n", 0,
+    {"Start", Call::start, paDeviceUnavailable, "Audio stream start error: scripted failure -9985\n", 0, 0,
      Left::noStream, false},
-    {"Stop", Call::stop, paTimedOut, "Audio stream stop error: scripted failure -9987\n", 1, Left::running, true},
-    {"Close", Call::close, paBadStreamPtr, "Audio stream close error: scripted failure -9988\n", 1, Left::stopped,
+    {"Stop", Call::stop, paTimedOut, "Audio stream stop error: scripted failure -9987\n", 1, 1, Left::running, true},
+    {"Close", Call::close, paBadStreamPtr, "Audio stream close error: scripted failure -9988\n", 1, 1, Left::stopped,
      true},
-    {"Terminate", Call::terminate, paInternalError, "Audio stream termination error: scripted failure -9986\n", 1,
+    {"Terminate", Call::terminate, paInternalError, "Audio stream termination error: scripted failure -9986\n", 1, 0,
      Left::noStream, false},
 };
 
@@ -78,19 +67,20 @@ TEST_P(FailingStage, ReturnsItsTextAndLeavesWhatTheStagesBeforeItDid) {
     std::optional<std::string> text;
     if (failsInStop(c.failing)) {
         ASSERT_EQ(taken(tono_pa_start(first)), std::nullopt);
-        script(c.failing, c.code);
+        fake_pa::fail(c.failing, c.code);
         text = taken(tono_pa_stop());
     } else {
-        script(c.failing, c.code);
+        fake_pa::fail(c.failing, c.code);
         text = taken(tono_pa_start(first));
     }
     EXPECT_EQ(text, std::string(c.text));
     EXPECT_EQ(fake_pa::initializations(), c.initializations);
+    EXPECT_EQ(fake_pa::quietHolds(), c.quiet);
     EXPECT_EQ(streamLeft(), c.stream);
 
     // With PortAudio behaving again, a stop shows whether the module still
     // holds the stream.
-    fake_pa::script = {};
+    fake_pa::heal();
     const std::size_t mark = fake_pa::records().size();
     EXPECT_EQ(taken(tono_pa_stop()), std::nullopt);
     if (c.kept) {
@@ -119,7 +109,7 @@ class StartWhileOldStopFails : public ScriptedPortAudio, public ::testing::WithP
 TEST_P(StartWhileOldStopFails, ReturnsTheStopsTextAndOpensNothingNew) {
     const OldStopCase& c = GetParam();
     ASSERT_EQ(taken(tono_pa_start(first)), std::nullopt);
-    script(c.failing, paUnanticipatedHostError);
+    fake_pa::fail(c.failing, paUnanticipatedHostError);
     const std::size_t mark = fake_pa::records().size();
 
     EXPECT_EQ(taken(tono_pa_start(second)), std::string(c.text));
@@ -128,7 +118,7 @@ TEST_P(StartWhileOldStopFails, ReturnsTheStopsTextAndOpensNothingNew) {
     EXPECT_EQ(fake_pa::initializations(), 1);
 
     // The old stream is still the module's.
-    fake_pa::script = {};
+    fake_pa::heal();
     const std::size_t again = fake_pa::records().size();
     EXPECT_EQ(taken(tono_pa_stop()), std::nullopt);
     ASSERT_GT(fake_pa::records().size(), again);
@@ -147,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, StartWhileOldStopFails,
 // The text is formatted into 1024 bytes: a longer one is cut at 1023
 // characters, its line feed with it.
 TEST_F(ScriptedPortAudio, ErrorTextIsCutAt1023Characters) {
-    fake_pa::script.open = fake_pa::longTextCode;
+    fake_pa::fail(Call::open, fake_pa::longTextCode);
     const std::optional<std::string> text = taken(tono_pa_start(first));
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, ("Audio stream open error: " + std::string(fake_pa::longText())).substr(0, 1023));

@@ -24,8 +24,10 @@ TEST_F(ScriptedPortAudio, StopWithNoStreamReturnsNoTextAndCallsNothing) {
 
 TEST_F(ScriptedPortAudio, StopEndsTheStreamAndPortAudioOnceAndASecondStopDoesNothing) {
     ASSERT_EQ(taken(tono_pa_start(first)), std::nullopt);
+    EXPECT_EQ(fake_pa::quietHolds(), 1) << "while PortAudio is initialized";
     EXPECT_EQ(taken(tono_pa_stop()), std::nullopt);
     EXPECT_EQ(taken(tono_pa_stop()), std::nullopt);
+    EXPECT_EQ(fake_pa::quietHolds(), 0) << "once it is terminated";
 
     EXPECT_EQ(fake_pa::calls(),
               (Calls{Call::initialize, Call::open, Call::start, Call::stop, Call::close, Call::terminate}));
@@ -96,6 +98,7 @@ TEST_F(ScriptedPortAudio, StartWhilePlayingEndsTheOldStreamThenPlaysTheNewContex
     EXPECT_FALSE(old.open);
     EXPECT_TRUE(current.running);
     EXPECT_EQ(fake_pa::initializations(), 1);
+    EXPECT_EQ(fake_pa::quietHolds(), 1);
 
     std::vector<int16_t> buffer(2 * 64);
     current.callback(nullptr, buffer.data(), 64, nullptr, 0, current.userData);

@@ -53,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         // channel 2 slides up from 20 % to 80 % in the first: at both ends
         // they add up to 100 %, at second 1 to 130 %.
         LoudCase{"SlidesPeakBetweenTheEnds", "1 0 200/80\n1 2000 ~200/20\n2 0 300/20\n2 1000 ~300/80\n",
-                 std::string("Warning: channels add up to 130 % of full scale at 0:01.000") + wraps}),
+                 std::string("Warning: channels add up to 130 % of full scale at 0:01.000") + wraps},
+        // A noise counts with its peak, a pulse with its crest.
+        LoudCase{"NoiseAndPulseCount", "1 0 pink/40\n2 0 200@10/40\n3 0 300+4/10\n3 500 ~300+4/30\n",
+                 std::string("Warning: channels add up to 110 % of full scale at 0:00.500") + wraps},
+        LoudCase{"NoiseAndPulseWithinFullScale", "1 0 pink/40\n2 0 200@10/40\n3 0 300+4/20\n", ""}),
     CaseName{});
 
 // Past an hour the time reads h:mm:ss.mmm, in the session file's

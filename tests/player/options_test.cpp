@@ -36,8 +36,15 @@ TEST_P(Help, OnStandardOutputWithStatusZero) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Usage: tono-run [options] <input-file>\n", 0), 0u) << r.out;
-    for (const char* option : {"-W", "-D", "-o, --output FILE", "-h, --help", "--version"})
-        EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+    // Each option at the start of a line of the list, its description two
+    // blanks after it or on the next line, so that the two can be told apart.
+    for (const char* option : {"-W", "-D", "-o, --output FILE", "-h, --help", "--version"}) {
+        const std::string start = std::string("\n  ") + option;
+        const std::size_t at = r.out.find(start);
+        ASSERT_NE(at, std::string::npos) << option;
+        const std::string after = r.out.substr(at + start.size(), 2);
+        EXPECT_TRUE(after == "  " || after[0] == '\n') << option << ": '" << after << "'";
+    }
     // The session file's format, with the loudness rule.
     EXPECT_NE(r.out.find("channel, time and spec"), std::string::npos);
     EXPECT_NE(r.out.find("100 %: louder wraps around into noise"), std::string::npos) << r.out;

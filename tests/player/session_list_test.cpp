@@ -89,6 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
                      " 0:00:00.000         0      200.000       +0.000      200.000      200.000        10.0\n"
                      "Length: 0:00:00.200 (200 ms)\n"
                      "Peak: 30.0 % at 0:00:00.000 (0 ms)\n"},
+        // A noise shows its colour, a pulse its rate after "@" and its one
+        // tone in both ears; a slide from a tone into a noise is none.
+        ListCase{"NoiseAndPulses", "1 0 pink/30\n1 2000 ~brown/20\n2 0 200+10/20\n2 1000 ~white/10\n3 0 A3@6/30\n",
+                 std::string(header) + "Channel 1:\n"
+                     " 0:00:00.000         0   pink noise                                               30.0  slides\n"
+                     " 0:00:01.995      2000  brown noise                                               20.0\n"
+                     "Channel 2:\n"
+                     " 0:00:00.000         0      200.000      +10.000      205.000      195.000        20.0\n"
+                     " 0:00:00.998      1000  white noise                                               10.0\n"
+                     "Channel 3:\n"
+                     " 0:00:00.000         0      220.000       @6.000      220.000      220.000        30.0\n"
+                     "Length: 0:00:02.195 (2200 ms)\n"
+                     "Peak: 80.0 % at 0:00:00.000 (0 ms)\n"},
         // Scheduled before the session starts, the voice sounds from its start.
         ListCase{"NegativeTime", "1 -500 200/20\n",
                  std::string(header) + "Channel 1:\n"

@@ -109,6 +109,25 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"UpperCaseExtension", "PLOT.PNG", "\x89PNG\r\n", "", {}}),
     CaseName{});
 
+// A noise has no frequencies: it shows on the amplitude panel alone. A
+// pulse shows its rate on the beat panel and its carrier on the carrier
+// panel.
+TEST(Plot, NoiseOnTheAmplitudePanelAlonePulseOnAll) {
+    Sandbox box;
+    box.write("s.txt", "1 0 pink/50\n2 0 200@8/20\n2 1000 300@4/20\n");
+    const RunResult r = box.run({"--plot", "p.png", "s.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Picture p(box.work() / "p.png");
+    ASSERT_TRUE(p.readable());
+    const int middle = p.width() / 2;
+    const std::vector<RowRun> noise = p.runs(middle, firstChannel);
+    const std::vector<RowRun> pulse = p.runs(middle, secondChannel);
+    ASSERT_EQ(noise.size(), 1u);
+    ASSERT_EQ(pulse.size(), 3u);
+    EXPECT_GT(noise[0].top, pulse[1].bottom) << "the noise is on the lowest panel";
+    EXPECT_LT(noise[0].bottom, pulse[2].top) << "50 % above 20 %";
+}
+
 // A session without a channel still has its axes and its length.
 TEST(Plot, EmptySession) {
     Sandbox box;

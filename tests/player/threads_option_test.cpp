@@ -28,6 +28,26 @@ std::string outWavWith(const std::vector<std::string>& options) {
     return box.read("out.wav");
 }
 
+// Noise beds and pulses slide, cross kinds and are cut across the chunks
+// of the render as tones are.
+constexpr const char* allKinds =
+    "1 0 ~pink/20\n1 1490 ~brown/20\n1 2500 200+4/20\n1 3000 ~white/10\n2 0 200@10/30\n2 1489 ~300@4/20\n"
+    "2 2000 pink/10\n3 700 ~A3+6/20\n3 1800 ~-\n";
+
+TEST(ThreadsOption, AllKindsGiveTheSameOutWavOnAnyThreadCount) {
+    Sandbox box;
+    box.write(events, allKinds);
+    std::string single;
+    for (const char* threads : {"1", "2", "8"}) {
+        const RunResult r = box.run({"--threads", threads, "-W", events});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string wav = box.read("out.wav");
+        ASSERT_EQ(wav.size(), 44u + 4u * (3000u * 44u + 8800u));
+        if (single.empty()) single = wav;
+        EXPECT_EQ(wav, single) << threads;
+    }
+}
+
 TEST(ThreadsOption, OutWavIsTheSameOnAnyThreadCount) {
     const std::string single = outWavWith({"--threads", "1"});
     ASSERT_EQ(single.size(), 44u + 4u * (4000u * 44u + 8800u));

@@ -58,6 +58,15 @@ ChildResult Player::run(const std::vector<std::string>& args, const std::filesys
     return result;
 }
 
+std::string withCrLf(const std::string& text) {
+    std::string result;
+    for (char c : text) {
+        if (c == '\n') result.push_back('\r');
+        result.push_back(c);
+    }
+    return result;
+}
+
 std::string fromWindowsConsole(const std::string& text) {
     std::string lines;
     bool bare = false;

@@ -43,4 +43,7 @@ private:
 // Player::run.
 std::string fromWindowsConsole(const std::string& text);
 
+// `text` with a CR before every LF, as a Windows text file has it.
+std::string withCrLf(const std::string& text);
+
 }  // namespace test_support

@@ -19,15 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string withCrLf(const std::string& text) {
-    std::string result;
-    for (char c : text) {
-        if (c == '\n') result.push_back('\r');
-        result.push_back(c);
-    }
-    return result;
-}
-
 // Where two files' bytes first differ, for a message that finds it.
 ::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected) {
     if (actual == expected) return ::testing::AssertionSuccess();
@@ -67,7 +58,7 @@ TEST_P(SameOutput, AsOnThisMachine) {
     fs::create_directory(here);
     fs::create_directory(windows);
     std::ofstream(here / s.name, std::ios::binary) << session;
-    std::ofstream(windows / s.name, std::ios::binary) << (s.crLf ? withCrLf(session) : session);
+    std::ofstream(windows / s.name, std::ios::binary) << (s.crLf ? test_support::withCrLf(session) : session);
 
     const test_support::Player player(TONO_RUN_PATH);
     ASSERT_TRUE(player.onWindows()) << "no Windows player named in " << test_support::windowsPlayerVariable;

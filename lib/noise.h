@@ -1,0 +1,43 @@
+// The noise voice: a bed of white, pink or brown noise, independent in the
+// two ears, whose every sample is known in closed form from its frame
+// count, so that it seeks exactly.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "engine.h"
+
+namespace zoverar {
+
+enum noise_colour : int32_t { noise_white = TONO_NOISE_WHITE, noise_pink = TONO_NOISE_PINK, noise_brown = TONO_NOISE_BROWN };
+
+// The noise is a sum of rows, row r a fresh random value every 2^r frames
+// (held in between), drawn by a counter-based hash of the channel, the ear,
+// the row and the frame count shifted right by r. A colour is a set of
+// weights of the rows: white is row 0 alone; pink weighs every row alike,
+// which falls 3 dB an octave; brown doubles the weight from row to row,
+// which falls 6 dB an octave.
+inline constexpr int NOISE_ROWS = 12;  // the slowest row holds 2048 frames
+
+struct noise_voice : voice {
+    uint32_t position;     // frames of noise drawn; handed on to the next
+    uint32_t amp;          // peak as a fraction of full scale
+    int32_t amp_inc;       // per-frame change of `amp`
+    int32_t colour;        // a noise_colour
+    int32_t blend_colour;  // the colour it crossfades into during a slide
+    uint32_t blend;        // share of `blend_colour` in the mix, 0xFFFFFFFF all
+    int32_t blend_inc;     // per-frame change of `blend`
+};
+
+voice* noise_init(tono_ctx* ctx, const char* spec, char** message);
+voice* noise_offdup(tono_ctx* ctx, voice* v);
+void noise_term(voice* v);
+void noise_slide(voice* v, voice* next);
+void noise_xfer(voice* from, voice* to);
+void noise_gen(voice* v, int32_t count, int32_t* mix);
+void noise_dump(voice* v, FILE* out);
+void noise_view(const voice* v, double rate, tono_voice_view* out);
+void noise_seek(voice* v, uint32_t frames);
+
+}  // namespace zoverar

@@ -1,0 +1,251 @@
+// The noise voice through the library: the spectrum of each colour, its
+// peak, the independence of ears and channels, exact reproducibility, spec
+// texts, fades and crossfades between colours.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "noise.h"
+#include "render_away.h"
+#include "signal_measure.h"
+#include "spec_message.h"
+#include "zoverar.h"
+
+namespace zoverar::testing {
+namespace {
+
+constexpr int32_t kSecond = 44100;
+
+// The colour of a noise's spec text: what stands before its "/".
+std::string colour_of(const std::string& spec) { return spec.substr(0, spec.find('/')); }
+
+struct ColourCase {
+    const char* spec;
+    double slope;  // dB per octave
+    friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.spec; }
+};
+
+class NoiseColour : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(NoiseColour, SpectrumFallsAtItsSlopeOverTheAudibleBand) {
+    const rendered_ears ears = render_session({{1, 0, 0, GetParam().spec}}, 24 * 4096);
+    EXPECT_NEAR(octave_slope(ears.left), GetParam().slope, 0.5);
+    EXPECT_NEAR(octave_slope(ears.right), GetParam().slope, 0.5);
+}
+
+TEST_P(NoiseColour, NeverExceedsItsAmplitude) {
+    for (const char* percent : {"100", "37"}) {
+        const std::string spec = colour_of(GetParam().spec) + "/" + percent;
+        const rendered_ears ears = render_session({{1, 0, 0, spec.c_str()}}, 1 << 20);
+        const double bound = peak_for_percent(std::atof(percent));
+        EXPECT_LE(peak_of(ears.left), bound) << spec;
+        EXPECT_LE(peak_of(ears.right), bound) << spec;
+        // Not a silence, and not far below the bound either.
+        EXPECT_GT(peak_of(ears.left), bound / 3) << spec;
+    }
+}
+
+TEST_P(NoiseColour, EarsAndChannelsAreIndependent) {
+    const std::string spec = GetParam().spec;
+    const rendered_ears one = render_session({{1, 0, 0, spec.c_str()}}, 1 << 21);
+    const rendered_ears other = render_session({{2, 0, 0, spec.c_str()}}, 1 << 21);
+    EXPECT_LT(std::abs(correlation(one.left, one.right)), 0.05);
+    EXPECT_LT(std::abs(correlation(one.left, other.left)), 0.05);
+    EXPECT_LT(std::abs(correlation(one.right, other.right)), 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, NoiseColour,
+                         ::testing::Values(ColourCase{"white/50", 0}, ColourCase{"pink/50", -3},
+                                           ColourCase{"brown/50", -6}),
+                         [](const ::testing::TestParamInfo<ColourCase>& p) {
+                             return colour_of(p.param.spec);
+                         });
+
+// The first frames of each colour on channel 7, as every machine renders
+// them: the hash and the weights are part of what a session sounds like.
+TEST(Noise, FirstFramesAreTheSameOnEveryMachine) {
+    struct pinned {
+        const char* spec;
+        std::vector<double> left, right;
+    };
+    for (const pinned& p : std::vector<pinned>{
+             {"white/50", {953951128, 278909891, 222840514, -688862581}, {-751091381, 367929827, 997544040, -699048453}},
+             {"pink/50", {189898143, 133646583, 191771148, 115800837}, {163778423, 257027461, 346812975, 205436920}},
+             {"brown/50", {-64435466, -64601273, -64247142, -64468218}, {641042614, 641314865, 641687419, 641273925}},
+         }) {
+        const rendered_ears ears = render_session({{7, 0, 0, p.spec}}, 4);
+        EXPECT_EQ(ears.left, p.left) << p.spec;
+        EXPECT_EQ(ears.right, p.right) << p.spec;
+    }
+}
+
+TEST(Noise, RendersTheSameInPiecesAsInOneGo) {
+    const std::vector<timed_spec> session = {{3, 0, 1, "pink/40"}, {3, 30000, 1, "brown/20"}};
+    const rendered_ears whole = render_session(session, 50000);
+    tono_ctx* ctx = tono_init(44100);
+    for (const timed_spec& e : session) ASSERT_EQ(tono_set(ctx, e.channel, e.time, e.slide, e.spec), nullptr);
+    std::vector<double> left;
+    std::vector<int32_t> mix;
+    for (int32_t piece : {1, 2047, 2048, 1, 4096, 9999, 31808}) {
+        mix.assign(2 * static_cast<std::size_t>(piece), 0);
+        tono_gen32(ctx, mix.data(), piece);
+        for (int32_t i = 0; i < piece; ++i) left.push_back(mix[2 * static_cast<std::size_t>(i)]);
+    }
+    tono_term(ctx);
+    EXPECT_EQ(left, whole.left);
+}
+
+// Seeking a noise voice k frames against rendering them: the frame count,
+// the amplitude and the crossfade land where rendering leaves them, and the
+// frames after agree, wrap-arounds included.
+TEST(NoiseSeek, LandsWhereRenderingDoes) {
+    struct seek_case {
+        const char* name;
+        uint32_t position, amp;
+        int32_t amp_inc;
+        int32_t colour, blend_colour;
+        uint32_t blend;
+        int32_t blend_inc;
+        uint32_t frames;
+    };
+    std::vector<seek_case> cases = {
+        {"no frames", 5, 6, 7, noise_pink, noise_pink, 0, 0, 0},
+        {"steady pink", 0, 0x40000000u, 0, noise_pink, noise_pink, 0, 0, 44100},
+        {"frame count wraps past 2^32", 0xFFFFF000u, 0x40000000u, 0, noise_brown, noise_brown, 0, 0, 10000},
+        {"fading and crossfading", 123, 0, 24347, noise_white, noise_brown, 0, 97391, 44099},
+        {"amplitude wraps", 0, 0xFFFFFF00u, 2147483647, noise_pink, noise_pink, 0, 0, 9},
+        {"beyond a mix buffer", 77, 0x7FFFFFFFu, -1000, noise_brown, noise_pink, 0x10000000u, 300, 3000000},
+    };
+    std::mt19937 rng(1818);
+    std::uniform_int_distribution<uint32_t> any;
+    std::uniform_int_distribution<int32_t> colour(0, 2), length(1, 20000);
+    for (int i = 0; i < 300; ++i)
+        cases.push_back({"random", any(rng), any(rng), static_cast<int32_t>(any(rng)), colour(rng), colour(rng),
+                         any(rng), static_cast<int32_t>(any(rng)), static_cast<uint32_t>(length(rng))});
+    for (const seek_case& c : cases) {
+        noise_voice start{};
+        start.channel = 9;
+        start.position = c.position;
+        start.amp = c.amp;
+        start.amp_inc = c.amp_inc;
+        start.colour = c.colour;
+        start.blend_colour = c.blend_colour;
+        start.blend = c.blend;
+        start.blend_inc = c.blend_inc;
+        noise_voice rendered = start, sought = start;
+        render_away(&rendered, c.frames, noise_gen);
+        noise_seek(&sought, c.frames);
+        EXPECT_EQ(std::tuple(sought.position, sought.amp, sought.blend),
+                  std::tuple(rendered.position, rendered.amp, rendered.blend))
+            << c.name;
+        std::vector<int32_t> after_render(2 * 300), after_seek(2 * 300);
+        noise_gen(&rendered, 300, after_render.data());
+        noise_gen(&sought, 300, after_seek.data());
+        EXPECT_EQ(after_seek, after_render) << c.name;
+    }
+}
+
+struct TextCase {
+    const char* spec;
+    const char* message;  // null when accepted
+};
+
+TEST(Noise, SpecTexts) {
+    const char* bad = "Bad noise spec, expecting /<amp> at end";
+    const char* none = "Spec does not match any known voice type";
+    for (const TextCase& c : std::vector<TextCase>{
+             {"white/30", nullptr},
+             {"pink/0", nullptr},
+             {" brown / 12.5", nullptr},
+             {"pink/150", nullptr},
+             {"pink", bad},
+             {"pink/", bad},
+             {"pink 30", bad},
+             {"pink/30 ", bad},
+             {"pink+3/30", bad},
+             {"pinkish/30", none},
+             {"Pink/30", none},
+             {"grey/30", none},
+         })
+        EXPECT_EQ(spec_message(c.spec), c.message != nullptr ? c.message : "") << "'" << c.spec << "'";
+}
+
+// The loudness of successive tenths of a second.
+std::vector<double> loudness_by_tenths(const std::vector<double>& x) {
+    std::vector<double> out;
+    for (std::size_t from = 0; from + kSecond / 10 <= x.size(); from += kSecond / 10)
+        out.push_back(rms(x, from, kSecond / 10));
+    return out;
+}
+
+TEST(Noise, FadesInOutOfSilenceAndOutIntoIt) {
+    // In over the first second, steady for one, out over the third.
+    const rendered_ears ears =
+        render_session({{1, kSecond, 1, "pink/60"}, {1, 2 * kSecond, 0, "pink/60"}, {1, 3 * kSecond, 1, "-"}},
+                       4 * kSecond);
+    const std::vector<double> tenths = loudness_by_tenths(ears.left);
+    double steady = 0;
+    for (int i = 10; i < 20; ++i) steady += tenths[i] / 10;
+    // A noise's loudness over a tenth of a second wavers by some per cent,
+    // so the fades are checked at their start, middle and end.
+    for (int start : {0, 20}) {
+        const bool in = start == 0;
+        EXPECT_LT(tenths[start + (in ? 0 : 9)], steady * 0.15) << (in ? "in" : "out");
+        EXPECT_GT(tenths[start + 5], steady * 0.35) << (in ? "in" : "out");
+        EXPECT_LT(tenths[start + 5], steady * 0.7) << (in ? "in" : "out");
+        EXPECT_GT(tenths[start + (in ? 9 : 0)], steady * 0.8) << (in ? "in" : "out");
+    }
+    EXPECT_EQ(tenths[35], 0);
+}
+
+TEST(Noise, SlideFromNoAmplitudeFadesIn) {
+    const rendered_ears ears = render_session({{1, 0, 0, "white/0"}, {1, kSecond, 1, "white/60"}}, kSecond);
+    const std::vector<double> tenths = loudness_by_tenths(ears.left);
+    for (int i = 1; i < 10; ++i) EXPECT_GT(tenths[i], tenths[i - 1]) << "tenth " << i;
+}
+
+// A slide from one colour to another crossfades the two: near its start the
+// noise is the first colour's, near its end the second's, with the same
+// rows drawn, and its peak stays within the amplitude throughout.
+TEST(Noise, SlideBetweenColoursCrossfadesThem) {
+    const int32_t length = 4 * kSecond;
+    const rendered_ears slide = render_session({{5, 0, 0, "white/50"}, {5, length, 1, "brown/50"}}, length);
+    const rendered_ears white = render_session({{5, 0, 0, "white/50"}}, length);
+    const rendered_ears brown = render_session({{5, 0, 0, "brown/50"}}, length);
+    const std::size_t tenth = static_cast<std::size_t>(length) / 10;
+    EXPECT_GT(correlation(slide.left, white.left, 0, tenth), 0.98);
+    EXPECT_GT(correlation(slide.left, brown.left, 9 * tenth, tenth), 0.98);
+    EXPECT_LT(correlation(slide.left, white.left, 9 * tenth, tenth), 0.5);
+    // Half-way it is both (white, the louder of the two, dominates).
+    const double white_middle = correlation(slide.left, white.left, 5 * tenth - tenth / 2, tenth);
+    EXPECT_LT(white_middle, 0.95);
+    EXPECT_GT(white_middle, 0.5);
+    EXPECT_GT(correlation(slide.left, brown.left, 5 * tenth - tenth / 2, tenth), 0.25);
+    EXPECT_LE(peak_of(slide.left), peak_for_percent(50));
+}
+
+TEST(Noise, ViewShowsColourAndAmplitude) {
+    tono_ctx* ctx = tono_init(44100);
+    ASSERT_EQ(tono_set(ctx, 1, 0, 0, "brown/25"), nullptr);
+    ASSERT_EQ(tono_set(ctx, 1, 1000, 1, "pink/25"), nullptr);
+    tono_schedule_view* view = tono_view(ctx);
+    ASSERT_EQ(view->count, 1);
+    ASSERT_EQ(view->channels[0].count, 2);
+    const tono_voice_view& v = view->channels[0].voices[0];
+    EXPECT_EQ(v.kind, TONO_KIND_NOISE);
+    EXPECT_EQ(v.colour, TONO_NOISE_BROWN);
+    EXPECT_NEAR(v.amplitude, 0.25, 1e-9);
+    EXPECT_EQ(v.slides, 1) << "a change of colour is a slide";
+    EXPECT_EQ(v.carrier, 0);
+    EXPECT_EQ(view->channels[0].voices[1].colour, TONO_NOISE_PINK);
+    EXPECT_NEAR(tono_view_peak(view, nullptr), 0.25, 1e-6);
+    tono_view_free(view);
+    tono_term(ctx);
+}
+
+}  // namespace
+}  // namespace zoverar::testing
