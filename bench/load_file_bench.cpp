@@ -68,7 +68,11 @@ void BM_LoadFile(benchmark::State& state, Shape shape) {
         tono_ctx* ctx = tono_init(44100);
         {
             const QuietStdout quiet;
-            benchmark::DoNotOptimize(player::loadEvents(ctx, file.name()));
+            // As the player loads: noting the lines that never sound, and
+            // reporting them afterwards.
+            player::CutWarnings cuts;
+            benchmark::DoNotOptimize(player::loadEvents(ctx, file.name(), stdout, &cuts));
+            cuts.print(stdout);
             tono_debug_dump(ctx, stdout);
         }
         state.PauseTiming();

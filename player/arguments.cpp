@@ -25,7 +25,8 @@ namespace {
 unsigned renderThreads(const char* text) {
     char* end = nullptr;
     const unsigned long n = std::strtoul(text, &end, 10);
-    if (*text < '0' || *text > '9' || *end != '\0' || n < 1 || n > maxRenderThreads) usage();
+    if (*text < '0' || *text > '9' || *end != '\0' || n < 1 || n > maxRenderThreads)
+        error("--threads takes a number from 1 to %u: %s", maxRenderThreads, text);
     return static_cast<unsigned>(n);
 }
 
@@ -38,8 +39,9 @@ unsigned renderThreads(const char* text) {
 
 // One option: its spellings (either may be null), the name of the value it
 // takes from the next argument (null for none), its lines in the help, what
-// it does, and whether in the last place it is the event file's name
-// instead (otherwise an option with a value there is a usage error).
+// it does, whether in the last place it is the event file's name instead,
+// and for an option with a value, what the value is, for the message when
+// it is missing.
 struct Option {
     const char* shortName;
     const char* longName;
@@ -47,6 +49,7 @@ struct Option {
     const char* help;
     void (*apply)(Arguments& args, const char* value);
     bool fileNameWhenLast = false;
+    const char* takes = nullptr;
 };
 
 constexpr Option options[] = {
@@ -54,14 +57,20 @@ constexpr Option options[] = {
      [](Arguments& args, const char*) { args.writeFile = true; }},
     {"-D", nullptr, nullptr, "print the detailed debug dump of the events loaded",
      [](Arguments& args, const char*) { args.dump = true; }},
+    {"-q", "--quiet", nullptr,
+     "leave out the echo and the comments; messages and warnings,\n"
+     "-D and --list still show",
+     [](Arguments& args, const char*) { args.quiet = true; }, true},
     {"-o", "--output", "FILE",
-     "with -W, write FILE instead of out.wav; \"-\" writes the WAV\n"
-     "stream to standard output, and the echo, comments, dump and\n"
-     "listing then go to standard error",
+     "write FILE instead of out.wav (-W is implied); \"-\" writes\n"
+     "the WAV stream to standard output, into a pipe or a file\n"
+     "(not a terminal), and the echo, comments, dump and listing\n"
+     "then go to standard error",
      [](Arguments& args, const char* value) {
          args.outputName = value;
-         args.outputChosen = true;
-     }},
+         args.writeFile = true;
+     },
+     false, "a file name"},
     {nullptr, "--list", nullptr,
      "print each scheduled voice after the echo: start, tones,\n"
      "amplitude, slides; without -W nothing is played",
@@ -69,9 +78,10 @@ constexpr Option options[] = {
     {nullptr, "--plot", "FILE",
      "draw the schedule into FILE (.png, .svg or .pdf); without -W\n"
      "nothing is played",
-     [](Arguments& args, const char* value) { args.plotFile = value; }},
+     [](Arguments& args, const char* value) { args.plotFile = value; }, false, "a file name"},
     {nullptr, "--threads", "N", "with -W, render on N threads (1 to 64); every core by\ndefault",
-     [](Arguments& args, const char* value) { args.threads = renderThreads(value); }, true},
+     [](Arguments& args, const char* value) { args.threads = renderThreads(value); }, true,
+     "a number from 1 to 64"},
     {"-h", "--help", nullptr, "print this help and exit", [](Arguments&, const char*) { help(); }},
     {nullptr, "--version", nullptr, "print the player's and the library's version and exit",
      [](Arguments&, const char*) { version(); }},
@@ -118,7 +128,7 @@ void help() {
         "Event file: one event a line: channel, time and spec, separated by blanks:\n"
         "  1   5000   ~200+10/30\n"
         "  channel  a whole number; each channel plays one voice at a time\n"
-        "  time     milliseconds from the start (44 frames each), in any order\n"
+        "  time     milliseconds from the start (44 frames each)\n"
         "  spec     carrier[+-beat]/amplitude: 200+10/30 is 205 Hz left and\n"
         "           195 Hz right at 30 %% of full scale; the carrier in Hz, as a\n"
         "           MIDI note (m69) or as a note name (A4, C#3); \"-\" is silence.\n"
@@ -129,7 +139,9 @@ void help() {
         "           these, reaching them at this time; between two kinds the new\n"
         "           one takes over at its time.\n"
         "Lines starting with # are comments, echoed as they are; empty lines are\n"
-        "skipped. An event replaces whatever its channel had at or after its time.\n"
+        "skipped. Lines may come in any order, but each replaces whatever its\n"
+        "channel had from its time on: the lines before it on its channel at the\n"
+        "same or a later time never sound (the player warns of each).\n"
         "The session ends 200 ms after its latest event. All channels' amplitudes\n"
         "together must stay within 100 %%: louder wraps around into noise (the\n"
         "player warns when a session does).\n"
@@ -151,7 +163,7 @@ Arguments examineArguments(int argc, char** argv) {
         if (option != nullptr && !(last && option->fileNameWhenLast)) {
             const char* value = nullptr;
             if (option->valueName != nullptr) {
-                if (last) usage();
+                if (last) error("%s takes %s", arg, option->takes);
                 value = list[++i];
             }
             option->apply(args, value);
@@ -161,8 +173,6 @@ Arguments examineArguments(int argc, char** argv) {
         }
     }
     if (args.fileName == nullptr) usage();
-    // A file named without -W would be silently ignored by a live run.
-    if (args.outputChosen && !args.writeFile) usage();
     return args;
 }
 

@@ -7,11 +7,11 @@
 namespace player {
 
 struct Arguments {
-    bool writeFile = false;  // "-W": write a WAV file instead of playing
+    bool writeFile = false;  // "-W" (or "-o FILE"): write a WAV file instead of playing
     bool dump = false;       // "-D": print the engine's debug dump
-    // "-o FILE": the WAV file that -W writes; "-" is standard output.
+    bool quiet = false;      // "-q": no echo and no comments
+    // "-o FILE": the WAV file to write; "-" is standard output.
     const char* outputName = "out.wav";
-    bool outputChosen = false;
     bool list = false;               // "--list": print the schedule as a table
     const char* plotFile = nullptr;  // "--plot FILE": draw the schedule into FILE
     unsigned threads = 0;            // "--threads N": render threads for "-W"; 0 for every core
@@ -29,10 +29,12 @@ inline bool isStandardStream(const char* name) { return std::strcmp(name, "-") =
 // with a value takes the argument after it, whatever that is. The first
 // other argument is the event file's name and must be the last, so that an
 // unknown dash argument in the last place is a file name; so is "--threads"
-// there. "--threads N" takes N from 1 to 64. "-h"/"--help" and "--version"
-// print their text on standard output and end the run with status 0 as soon
-// as they are met. Anything else prints the usage message and ends the run
-// with status 1.
+// there, and so is "-q". "-o FILE" implies "-W". "--threads N" takes N from
+// 1 to 64; a value that an option cannot take, or an option with a value in
+// the last place, ends the run with a message that names the option and what
+// it takes (status 1). "-h"/"--help" and "--version" print their text on
+// standard output and end the run with status 0 as soon as they are met.
+// Anything else prints the usage message and ends the run with status 1.
 Arguments examineArguments(int argc, char** argv);
 
 }  // namespace player

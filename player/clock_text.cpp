@@ -24,6 +24,19 @@ std::string clockText(int32_t frames, double rate) {
     return text;
 }
 
+std::string fileClockText(int32_t frames) {
+    const long long ms = std::llabs(static_cast<long long>(frames / framesPerMillisecond));
+    const char* sign = frames / framesPerMillisecond < 0 ? "-" : "";
+    const long long minutes = ms / 60000;
+    char text[40];
+    if (minutes >= 60)
+        std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld.%03lld", sign, minutes / 60, minutes % 60,
+                      ms / 1000 % 60, ms % 1000);
+    else
+        std::snprintf(text, sizeof text, "%s%lld:%02lld.%03lld", sign, minutes, ms / 1000 % 60, ms % 1000);
+    return text;
+}
+
 std::string fileMillisecondsText(int32_t frames) {
     const long long ms = roundedMagnitude(static_cast<double>(frames) / framesPerMillisecond);
     return std::to_string(frames < 0 && ms != 0 ? -ms : ms);

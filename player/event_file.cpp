@@ -7,16 +7,23 @@
 
 namespace player {
 
+namespace {
+
+// The player reads standard input only through the C++ stream, so it need
+// not be kept in step with C's stdio, which is much slower. Let go before
+// the stream's buffer is taken: letting go gives the stream a new one.
+std::istream& unsyncedStandardInput() {
+    std::ios::sync_with_stdio(false);
+    return std::cin;
+}
+
+}  // namespace
+
 // Binary mode, so that no platform translates line ends behind our back:
 // carriage returns are handled in readLine, the same everywhere.
-EventFile::EventFile(const char* name) : in_(isStandardStream(name) ? std::cin : file_) {
-    if (isStandardStream(name)) {
-        // The player reads standard input only through the C++ stream, so
-        // it need not be kept in step with C's stdio, which is much slower.
-        std::ios::sync_with_stdio(false);
-    } else {
-        file_.open(name, std::ios::in | std::ios::binary);
-    }
+EventFile::EventFile(const char* name)
+    : source_(isStandardStream(name) ? unsyncedStandardInput() : file_), text_(source_.rdbuf()), in_(&text_) {
+    if (!isStandardStream(name)) file_.open(name, std::ios::in | std::ios::binary);
 }
 
 bool EventFile::readLine(std::string& line) {

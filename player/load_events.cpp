@@ -14,18 +14,20 @@
 
 namespace player {
 
-int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo) {
+int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo, CutWarnings* cuts) {
     EventFile file(fileName);
     if (!file.isOpen()) error("Can't open file: %s", fileName);
 
     int32_t latest = 0;
     ChannelSpans spans;
+    int64_t lineNumber = 0;
     std::string line;
     Event event;
     while (file.readLine(line)) {
+        ++lineNumber;
         if (line[0] == '#') {
             // Written as read, whole, line feed included.
-            std::fwrite(line.data(), 1, line.size(), echo);
+            if (echo != nullptr) std::fwrite(line.data(), 1, line.size(), echo);
             continue;
         }
         if (line[0] == '\n') continue;
@@ -40,8 +42,9 @@ int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo) {
             case ScanResult::timeOutOfRange:
                 error("Time out of range: %s", line.c_str());
         }
-        std::fprintf(echo, "%4d %8d %d %s\n", event.channel, event.time / framesPerMillisecond, event.slide,
-                    event.spec.c_str());
+        if (echo != nullptr)
+            std::fprintf(echo, "%4d %8d %d %s\n", event.channel, event.time / framesPerMillisecond, event.slide,
+                         event.spec.c_str());
         if (spans.add(event.channel, event.time) > maxChannelSpan)
             error("Events too far apart on channel %d: with the start at 0 they span more than %lld ms (about "
                   "13.5 hours), which one channel cannot hold: %s",
@@ -52,6 +55,7 @@ int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo) {
             const std::unique_ptr<char, decltype(&std::free)> owned(message, &std::free);
             error("Invalid line: %s", message);
         }
+        if (cuts != nullptr) cuts->accepted(lineNumber, line, event);
         if (event.time > latest) latest = event.time;
     }
     // A failed read would otherwise pass for the end of the file and play a

@@ -7,6 +7,7 @@
 #include "live_playback.h"
 #include "load_events.h"
 #include "loudness_guard.h"
+#include "output_guard.h"
 #include "player_error.h"
 #include "session_plot.h"
 #include "session_view.h"
@@ -24,13 +25,15 @@ int main(int argc, char** argv) {
     tono_ctx* ctx = tono_init(sampleRate);
     const Arguments args = examineArguments(argc, argv);
     if (args.plotFile != nullptr) checkPlotFile(args.plotFile);
+    refuseUnsafeOutput(args);
 
     // The echo, the comments, the dump and the listing go to standard
     // output, unless the WAV stream goes there: it must stay clean.
     const bool wavOnStdout = args.writeFile && isStandardStream(args.outputName);
     std::FILE* record = wavOnStdout ? stderr : stdout;
 
-    const int32_t latest = loadEvents(ctx, args.fileName, record);
+    CutWarnings cuts;
+    const int32_t latest = loadEvents(ctx, args.fileName, args.quiet ? nullptr : record, &cuts);
     if (args.dump) tono_debug_dump(ctx, record);
     // loadEvents keeps every time far enough from the top of the range.
     const int32_t endTime = latest + endMargin;
@@ -48,7 +51,8 @@ int main(int argc, char** argv) {
     // The echo and the dump are the run's record: a run whose record was lost
     // must not end as if it had succeeded. Checked before the output starts.
     if (std::fflush(record) != 0 || std::ferror(record)) error("Write error on standard output");
-    // Last before the output, so that it is not lost above a long dump.
+    // Last before the output, so that they are not lost above a long dump.
+    cuts.print(stderr);
     warnIfTooLoud(peak);
 
     catchStopSignals();

@@ -25,17 +25,17 @@ std::vector<double> multiples(double lo, double hi, double step) {
     return values;
 }
 
-std::string minutesText(double seconds, bool tenths) {
-    const bool negative = seconds < 0;
+std::string clockLabel(double seconds, bool tenths, bool withHours) {
     const long long tenthsTotal = std::llround(std::fabs(seconds) * 10);
-    char text[40];
-    if (tenths)
-        std::snprintf(text, sizeof text, "%s%lld:%02lld.%lld", negative ? "-" : "", tenthsTotal / 600,
-                      tenthsTotal / 10 % 60, tenthsTotal % 10);
+    const long long whole = tenthsTotal / 10;
+    char text[48];
+    if (withHours)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
     else
-        std::snprintf(text, sizeof text, "%s%lld:%02lld", negative ? "-" : "", tenthsTotal / 600,
-                      tenthsTotal / 10 % 60);
-    return text;
+        std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+    std::string label = (seconds < 0 ? "-" : "") + std::string(text);
+    if (tenths) label += "." + std::to_string(tenthsTotal % 10);
+    return label;
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ std::vector<Tick> valueTicks(double lo, double hi, int most) {
     return ticks;
 }
 
-std::vector<Tick> timeTicks(double lo, double hi, int most) {
+std::vector<Tick> timeTicks(double lo, double hi, int most, bool withHours) {
     if (!(hi > lo)) return {};
     static constexpr double steps[] = {0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600};
     double step = 0;
@@ -66,7 +66,7 @@ std::vector<Tick> timeTicks(double lo, double hi, int most) {
     // Beyond the table: whole hours, as many as it takes.
     if (step == 0) step = 3600 * std::ceil((hi - lo) / (3600.0 * most));
     std::vector<Tick> ticks;
-    for (const double value : multiples(lo, hi, step)) ticks.push_back({value, minutesText(value, step < 1)});
+    for (const double value : multiples(lo, hi, step)) ticks.push_back({value, clockLabel(value, step < 1, withHours)});
     return ticks;
 }
 

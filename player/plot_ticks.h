@@ -17,8 +17,9 @@ struct Tick {
 std::vector<Tick> valueTicks(double lo, double hi, int most);
 
 // Marks on a time axis in seconds, at steps people count in (seconds,
-// minutes, their halves and quarters), labelled "m:ss", or "m:ss.s" when
-// the step is below a second.
-std::vector<Tick> timeTicks(double lo, double hi, int most);
+// minutes, their halves and quarters, hours), labelled "m:ss", or "m:ss.s"
+// when the step is below a second; `withHours` (for a session of an hour or
+// more) labels them "h:mm:ss" instead, or "h:mm:ss.s".
+std::vector<Tick> timeTicks(double lo, double hi, int most, bool withHours = false);
 
 }  // namespace player

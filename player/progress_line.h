@@ -19,9 +19,12 @@ public:
     ProgressLine& operator=(const ProgressLine&) = delete;
 
     // Shows `done` frames of the total, redrawing only when the text changes.
+    // The line fits the terminal's width: in a narrow one the bar shrinks
+    // or goes, and then the total.
     void show(int32_t done);
 
-    // Blanks the line and puts the cursor back at its start.
+    // Blanks the line and puts the cursor back at its start. A broken pipe
+    // that ends the process while the line is shown blanks it too.
     void clear();
 
 private:

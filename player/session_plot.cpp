@@ -239,12 +239,14 @@ void draw(cairo_t* cr, const SessionCurves& curves, const tono_schedule_view& vi
     panels[2].lo = 0;
     panels[2].hi = std::max(panels[2].hi, 108.0);
 
-    const std::vector<Tick> times = timeTicks(axis.start, axis.end, 10);
+    const bool withHours = endFrames / view.rate >= 3600;
+    const std::vector<Tick> times = timeTicks(axis.start, axis.end, 10, withHours);
     for (int i = 0; i < 3; ++i) drawFrameAndGrid(cr, panels[i], axis, times, i == 2);
 
     setColour(cr, ink);
     cairo_set_font_size(cr, 14);
-    showText(cr, (axis.left + axis.right) / 2, canvasHeight - 8, "time (minutes:seconds)", 0.5, 1);
+    const char* timeCaption = withHours ? "time (hours:minutes:seconds)" : "time (minutes:seconds)";
+    showText(cr, (axis.left + axis.right) / 2, canvasHeight - 8, timeCaption, 0.5, 1);
     cairo_set_font_size(cr, 16);
     showText(cr, axis.left, marginTop - 16, title, 0, 1);
     showText(cr, axis.right, marginTop - 16, "length " + clockText(endFrames, view.rate), 1, 1);

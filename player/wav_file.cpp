@@ -162,13 +162,19 @@ void closeOutput() {
     if (!flushed || !closed) error("Write failed in close");
 }
 
+bool writeBlock(const void* buf, int32_t len) {
+    return std::fwrite(buf, static_cast<std::size_t>(len), 1, out) == 1;
+}
+
+[[noreturn]] void failWrite() {
+    endFileAtWhatWasWritten();
+    error("Write error");
+}
+
 }  // namespace
 
 void writeOut(const void* buf, int32_t len) {
-    if (std::fwrite(buf, static_cast<std::size_t>(len), 1, out) != 1) {
-        endFileAtWhatWasWritten();
-        error("Write error");
-    }
+    if (!writeBlock(buf, len)) failWrite();
 }
 
 void writeWavHeader(int32_t frames) {
@@ -204,14 +210,21 @@ void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned thre
 
     ProgressLine progress(frames, std::chrono::seconds(1));
     int32_t written = 0;
+    bool failed = false;
     const auto write = [&](const void* bytes, int32_t len) {
-        writeOut(bytes, len);
+        if (!writeBlock(bytes, len)) {
+            failed = true;
+            return;
+        }
         written += len / bytesPerFrame;
         claimFramesWritten(static_cast<uint32_t>(written));
         progress.show(written);
     };
-    const auto stop = [] { return stopSignal() != 0; };
+    // A failed write ends the render as a stop does, so that the render
+    // threads are joined before the failure ends the process.
+    const auto stop = [&] { return failed || stopSignal() != 0; };
     renderInOrder(ctx, frames, threads, fileChunks, write, stop);
+    if (failed) failWrite();
     progress.clear();
 
     if (written < frames) {

@@ -1,25 +1,38 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: in a release build with
 # warnings as errors, then under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Last, each fuzz target runs for FUZZ_SECONDS (default 60) from its seed
-# corpus; any finding fails the script. Then the Windows build, tested under wine.
+# Then the tests that run threads under ThreadSanitizer. Next, each fuzz
+# target runs for FUZZ_SECONDS (default 60) from its seed corpus; any finding
+# fails the script. Last, the Windows build, tested under wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # The Windows stage's packages too, so that one install brings everything.
 "$root/scripts/deps.sh" windows
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-# The tests of the Windows player, which the Windows stage adds to
-# build/release, run in that stage only.
+# Builds `build_target` (default: everything) in build/NAME and runs the tests
+# labelled `test_label` (default: all). The tests of the Windows player,
+# which the Windows stage adds to build/release, run in that stage only.
 run() {
   local dir="$root/build/$1"; shift
   cmake -S "$root" -B "$dir" -DZOVERAR_WERROR=ON "$@"
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE windows
+  cmake --build "$dir" -j "$jobs" ${build_target:+--target "$build_target"}
+  ${test_wrapper:-} ctest --test-dir "$dir" --output-on-failure -j "$jobs" ${test_label:+-L "$test_label"} -LE windows
 }
 
 run release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run sanitize -DCMAKE_BUILD_TYPE=Debug -DZOVERAR_SANITIZE=ON -DZOVERAR_BENCHMARKS=OFF
+# ThreadSanitizer, which no other sanitizer may join, in a build of its own
+# that builds only the threaded tests and what they run. GCC 12's runtime
+# fails at start ("unexpected memory mapping") on kernels that randomise
+# mappings with more than 28 bits; the tests then run without that
+# randomisation, which setarch turns off for them alone.
+tsan_wrapper=""
+if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0)" -gt 28 ]; then
+  tsan_wrapper="setarch $(uname -m) -R"
+fi
+build_target=threaded_tests test_label=threads test_wrapper="$tsan_wrapper" \
+  run tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVERAR_TSAN=ON -DZOVERAR_BENCHMARKS=OFF
 
 # The fuzz targets, built with clang in a build of their own and run side by
 # side. New inputs collect in build/fuzz/corpus; a finding is written to

@@ -1,5 +1,6 @@
 // Fuzz target: an event file read by the player's own loading code, which
-// echoes it and hands its events to the engine, then the debug dump.
+// echoes it, hands its events to the engine and notes the lines that never
+// sound, then the report of those and the debug dump.
 //
 // Every message of the player is fatal; here error() throws it (see
 // fatal_message.cpp), so that a message ends one input, not the fuzzer.
@@ -59,9 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     file.fill(data, size);
     tono_ctx* ctx = tono_init(player::sampleRate);
     try {
-        const int32_t latest = player::loadEvents(ctx, file.name.c_str());
+        player::CutWarnings cuts;
+        const int32_t latest = player::loadEvents(ctx, file.name.c_str(), stdout, &cuts);
         // The end time after the latest event must still fit in 32 bits.
         if (latest < 0 || latest > INT32_MAX - player::endMargin) std::abort();
+        cuts.print(stdout);
         tono_debug_dump(ctx, stdout);
     } catch (const player::FatalMessage& message) {
         if (!isPlayerMessage(message.text)) {

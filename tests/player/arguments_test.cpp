@@ -72,16 +72,9 @@ TEST(Arguments, WriteSwitchAloneWritesWithoutDump) {
     EXPECT_TRUE(box.exists("out.wav"));
 }
 
-struct NameCase {
-    const char* name;
-    std::vector<std::string> args;
-    const char* message;
-    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
-};
-
 // Only "-W" and "-D" themselves are switches: anything else in the last
 // place is a file name, dash or not.
-class FileName : public testing::TestWithParam<NameCase> {
+class FileName : public testing::TestWithParam<ArgMessageCase> {
 protected:
     Sandbox box;
 };
@@ -94,10 +87,11 @@ TEST_P(FileName, MissingFileCannotBeOpened) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, FileName,
-                         testing::Values(NameCase{"DashX", {"-x"}, "Can't open file: -x\n"},
-                                         NameCase{"LowerCaseSwitch", {"-W", "-d"}, "Can't open file: -d\n"},
-                                         NameCase{"LongSwitch", {"-W", "-WD"}, "Can't open file: -WD\n"},
-                                         NameCase{"Plain", {"-W", "missing.txt"}, "Can't open file: missing.txt\n"}),
+                         testing::Values(ArgMessageCase{"DashX", {"-x"}, "Can't open file: -x\n"},
+                                         ArgMessageCase{"LowerCaseSwitch", {"-W", "-d"}, "Can't open file: -d\n"},
+                                         ArgMessageCase{"LongSwitch", {"-W", "-WD"}, "Can't open file: -WD\n"},
+                                         ArgMessageCase{"Plain", {"-W", "missing.txt"},
+                                                        "Can't open file: missing.txt\n"}),
                          CaseName{});
 
 // A name that opens but cannot be read (a directory) must not pass for an

@@ -39,8 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"TextAfterSpecIgnored", "2 10 200/10 and more\n", "   2       10 0 200/10\n", ""},
         LinesCase{"TabsAndBlanksAround", " \t1\t 20 \t-\n", "   1       20 0 -\n", ""},
         LinesCase{"SpecRightAfterTime", "1 2-\n", "   1        2 0 -\n", ""},
-        LinesCase{"OutOfTimeOrder", "1 500 -\n2 100 -\n1 50 -\n",
-                  "   1      500 0 -\n   2      100 0 -\n   1       50 0 -\n", ""},
+        // Out of time order across channels, so that no line cuts another
+        // (cut_warnings_test.cpp has those).
+        LinesCase{"OutOfTimeOrder", "1 500 -\n2 100 -\n1 600 -\n",
+                  "   1      500 0 -\n   2      100 0 -\n   1      600 0 -\n", ""},
         LinesCase{"LastLineWithoutLineFeed", "1 5 -\n# end", "   1        5 0 -\n# end", ""},
         LinesCase{"EventsBetweenComments", "# a\n1 0 A4/20\n\n# b\n2 100 ~m69+4/10\n",
                   "# a\n   1        0 0 A4/20\n# b\n   2      100 1 m69+4/10\n", ""}),

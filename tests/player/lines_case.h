@@ -19,6 +19,15 @@ struct LinesCase {
     friend void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
 };
 
+// An event file and the warnings that a complete run of it prints on
+// standard error.
+struct WarningCase {
+    const char* name;
+    std::string file;
+    std::string warnings;  // empty for none
+    friend void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+};
+
 // Runs the file with -W over an existing out.wav: a complete run replaces
 // it, a failed one leaves it as it was.
 class EventFile : public testing::TestWithParam<LinesCase> {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "lines_case.h"
 #include "player_run.h"
 #include "zoverar.h"
 
@@ -15,49 +16,42 @@ namespace {
 
 constexpr const char* wraps = "; louder than 100 % wraps around into noise\n";
 
-struct LoudCase {
-    const char* name;
-    std::string file;
-    std::string warning;  // the line on standard error; empty for none
-    friend void PrintTo(const LoudCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class Loudness : public testing::TestWithParam<LoudCase> {
+class Loudness : public testing::TestWithParam<WarningCase> {
 protected:
     Sandbox box;
 };
 
 TEST_P(Loudness, WarnsOnceWhereTheSumPeaks) {
-    const LoudCase& c = GetParam();
+    const WarningCase& c = GetParam();
     box.write("s.txt", c.file);
     const RunResult r = box.run({"-W", "s.txt"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, c.warning);
+    EXPECT_EQ(r.err, c.warnings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Player, Loudness,
     testing::Values(
-        LoudCase{"TwoAtSixtyPercent", "1 0 200+10/60\n2 12000 300-4/60\n",
+        WarningCase{"TwoAtSixtyPercent", "1 0 200+10/60\n2 12000 300-4/60\n",
                  std::string("Warning: channels add up to 120 % of full scale at 0:12.000") + wraps},
-        LoudCase{"OneAtFullScale", "1 0 200+10/100\n", ""},
-        LoudCase{"TwoAtHalfScale", "1 0 200+10/50\n2 0 300/50\n", ""},
+        WarningCase{"OneAtFullScale", "1 0 200+10/100\n", ""},
+        WarningCase{"TwoAtHalfScale", "1 0 200+10/50\n2 0 300/50\n", ""},
         // Each channel alone is quiet enough, and a later event lowers the
         // first before the second comes: never more than 100 % at once.
-        LoudCase{"LoweredInTime", "1 0 200/70\n1 1000 200/30\n2 1000 300/70\n", ""},
+        WarningCase{"LoweredInTime", "1 0 200/70\n1 1000 200/30\n2 1000 300/70\n", ""},
         // Channel 1 fades in to 60 % at the frame where channel 2 drops from
         // 40.01 % to silence: the frame before, channel 1 is a step short of
         // 60 %, and no frame passes 100 %.
-        LoudCase{"OneRisesAsAnotherDrops", "1 0 -\n1 100 ~200/60\n2 0 300/40.01\n2 100 -\n", ""},
+        WarningCase{"OneRisesAsAnotherDrops", "1 0 -\n1 100 ~200/60\n2 0 300/40.01\n2 100 -\n", ""},
         // Channel 1 slides down from 80 % to 20 % over two seconds while
         // channel 2 slides up from 20 % to 80 % in the first: at both ends
         // they add up to 100 %, at second 1 to 130 %.
-        LoudCase{"SlidesPeakBetweenTheEnds", "1 0 200/80\n1 2000 ~200/20\n2 0 300/20\n2 1000 ~300/80\n",
+        WarningCase{"SlidesPeakBetweenTheEnds", "1 0 200/80\n1 2000 ~200/20\n2 0 300/20\n2 1000 ~300/80\n",
                  std::string("Warning: channels add up to 130 % of full scale at 0:01.000") + wraps},
         // A noise counts with its peak, a pulse with its crest.
-        LoudCase{"NoiseAndPulseCount", "1 0 pink/40\n2 0 200@10/40\n3 0 300+4/10\n3 500 ~300+4/30\n",
+        WarningCase{"NoiseAndPulseCount", "1 0 pink/40\n2 0 200@10/40\n3 0 300+4/10\n3 500 ~300+4/30\n",
                  std::string("Warning: channels add up to 110 % of full scale at 0:00.500") + wraps},
-        LoudCase{"NoiseAndPulseWithinFullScale", "1 0 pink/40\n2 0 200@10/40\n3 0 300+4/20\n", ""}),
+        WarningCase{"NoiseAndPulseWithinFullScale", "1 0 pink/40\n2 0 200@10/40\n3 0 300+4/20\n", ""}),
     CaseName{});
 
 // Past an hour the time reads h:mm:ss.mmm, in the session file's

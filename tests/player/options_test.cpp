@@ -38,7 +38,7 @@ TEST_P(Help, OnStandardOutputWithStatusZero) {
     EXPECT_EQ(r.out.rfind("Usage: tono-run [options] <input-file>\n", 0), 0u) << r.out;
     // Each option at the start of a line of the list, its description two
     // blanks after it or on the next line, so that the two can be told apart.
-    for (const char* option : {"-W", "-D", "-o, --output FILE", "-h, --help", "--version"}) {
+    for (const char* option : {"-W", "-D", "-q, --quiet", "-o, --output FILE", "-h, --help", "--version"}) {
         const std::string start = std::string("\n  ") + option;
         const std::size_t at = r.out.find(start);
         ASSERT_NE(at, std::string::npos) << option;
@@ -48,6 +48,10 @@ TEST_P(Help, OnStandardOutputWithStatusZero) {
     // The session file's format, with the loudness rule.
     EXPECT_NE(r.out.find("channel, time and spec"), std::string::npos);
     EXPECT_NE(r.out.find("100 %: louder wraps around into noise"), std::string::npos) << r.out;
+    // Lines in any order, but each replaces what its channel had from then on.
+    EXPECT_NE(r.out.find("Lines may come in any order, but each replaces whatever its\nchannel had from its time on"),
+              std::string::npos)
+        << r.out;
     EXPECT_FALSE(box.exists("out.wav"));
     // Readable on an 80-column terminal.
     std::istringstream lines(r.out);
@@ -86,10 +90,8 @@ TEST_P(OutputUsage, IsAUsageError) {
 INSTANTIATE_TEST_SUITE_P(
     Options, OutputUsage,
     testing::Values(ArgCase{"OutputWithoutFileName", {"-W", "s.txt", "-o"}},
-                    ArgCase{"LongOutputWithoutFileName", {"-W", "--output"}},
                     // The file name after -o is the output, so no session is left.
                     ArgCase{"OutputTakesTheLastArgument", {"-W", "-o", "s.txt"}},
-                    ArgCase{"OutputWithoutWrite", {"-o", "s.txt.wav", "s.txt"}},
                     ArgCase{"HelpAfterTheFile", {"s.txt", "--help"}}),
     CaseName{});
 

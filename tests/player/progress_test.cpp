@@ -1,6 +1,8 @@
 // The progress line: shown on a terminal only, elapsed and total time and a
 // bar, redrawn in place and cleared at the end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -109,12 +111,18 @@ TEST(Progress, ShortRenderDrawsNothing) {
     EXPECT_EQ(player.err(), "");
 }
 
+// A session that takes a few seconds to render on one thread: 100 channels
+// for over an hour (3700000 x 44 + 8800 frames).
+std::string longSession() {
+    std::string session;
+    for (int c = 1; c <= 100; ++c) session += std::to_string(c) + " 0 " + std::to_string(100 + c) + "/0.5\n";
+    return session + "1 3700000 -\n";
+}
+
 // A long render shows its line after a second; stopped, it clears it.
 TEST(Progress, LongRenderShowsTheLineAndClearsItWhenStopped) {
     Sandbox box;
-    std::string session;
-    for (int c = 1; c <= 100; ++c) session += std::to_string(c) + " 0 " + std::to_string(100 + c) + "/0.5\n";
-    box.write("s.txt", session + "1 3700000 -\n");
+    box.write("s.txt", longSession());
     RunningPlayer player({"-W", "--threads", "1", "s.txt"}, box.work(), {{}, true});
     std::this_thread::sleep_for(2500ms);
     player.signal(SIGINT);
@@ -124,6 +132,65 @@ TEST(Progress, LongRenderShowsTheLineAndClearsItWhenStopped) {
     // Over an hour in all (3700000 x 44 + 8800 frames), so with hours.
     ASSERT_TRUE(parse(player.err(), R"(\d:\d\d:\d\d / 1:01:31 \[[#-]{30}\])", drawn));
     ASSERT_FALSE(drawn.lines.empty());
+    EXPECT_TRUE(drawn.cleared) << player.err();
+}
+
+struct WidthCase {
+    const char* name;
+    unsigned short columns;
+    const char* line;  // the pattern of every line drawn
+};
+
+// In a narrow terminal the line stays within its width, less the last
+// column: the bar shrinks, and in a narrower one goes.
+TEST(Progress, FitsTheTerminalsWidth) {
+    const WidthCase cases[] = {
+        {"FullBar", 80, R"(\d:\d\d:\d\d / 1:01:31 \[[#-]{30}\])"},
+        {"ShorterBar", 30, R"(\d:\d\d:\d\d / 1:01:31 \[[#-]{9}\])"},
+        {"NoBar", 20, R"(\d:\d\d:\d\d / 1:01:31)"},
+    };
+    for (const WidthCase& c : cases) {
+        Sandbox box;
+        box.write("s.txt", longSession());
+        RunningPlayer::Options options;
+        options.stderrOnTerminal = true;
+        options.terminalColumns = c.columns;
+        RunningPlayer player({"-q", "-W", "--threads", "1", "s.txt"}, box.work(), options);
+        std::this_thread::sleep_for(2000ms);
+        player.signal(SIGINT);
+        ASSERT_EQ(player.wait(), 130) << c.name;
+        Drawn drawn;
+        ASSERT_TRUE(parse(player.err(), c.line, drawn)) << c.name;
+        ASSERT_FALSE(drawn.lines.empty()) << c.name;
+        for (const std::string& line : drawn.lines) EXPECT_LT(line.size(), c.columns) << c.name;
+        EXPECT_TRUE(drawn.cleared) << c.name;
+    }
+}
+
+// The WAV stream into a pipe whose reader goes away: the broken pipe ends
+// the run, as it ends any writer, and the line goes with it.
+TEST(Progress, BrokenPipeClearsTheLine) {
+    Sandbox box;
+    box.write("s.txt", longSession());
+    int pipeEnds[2];
+    // Neither end is inherited as it is: the child gets the writing end as
+    // its standard output alone.
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    RunningPlayer::Options options;
+    options.stderrOnTerminal = true;
+    options.stdoutDescriptor = pipeEnds[1];
+    RunningPlayer player({"-q", "--threads", "1", "-o", "-", "s.txt"}, box.work(), options);
+    close(pipeEnds[1]);
+    // Read for a while, long enough for the line to show, then go away.
+    const auto until = std::chrono::steady_clock::now() + 2000ms;
+    char buf[65536];
+    while (std::chrono::steady_clock::now() < until && read(pipeEnds[0], buf, sizeof buf) > 0) {
+    }
+    close(pipeEnds[0]);
+    ASSERT_EQ(player.wait(), 128 + SIGPIPE);
+    Drawn drawn;
+    ASSERT_TRUE(parse(player.err(), R"(\d:\d\d:\d\d / 1:01:31 \[[#-]{30}\])", drawn));
+    ASSERT_FALSE(drawn.lines.empty()) << player.err();
     EXPECT_TRUE(drawn.cleared) << player.err();
 }
 

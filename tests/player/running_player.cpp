@@ -2,12 +2,15 @@
 #include "running_player.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <system_error>
 
 #include "child_process.h"
@@ -21,7 +24,8 @@ namespace {
 }  // namespace
 
 RunningPlayer::RunningPlayer(const std::vector<std::string>& args, const std::filesystem::path& workDir,
-                             const Options& options) {
+                             const Options& options)
+    : stdoutOnTerminal_(options.stdoutOnTerminal), stderrOnTerminal_(options.stderrOnTerminal) {
     const std::string outPath = (captures_.path() / "stdout").string();
     const std::string errPath = (captures_.path() / "stderr").string();
     const std::string work = workDir.string();
@@ -32,10 +36,17 @@ RunningPlayer::RunningPlayer(const std::vector<std::string>& args, const std::fi
     const std::vector<char*> envp = test_support::execPointers(envStore);
 
     std::string terminalName;
-    if (options.stderrOnTerminal) {
+    const bool onTerminal = options.stderrOnTerminal || options.stdoutOnTerminal;
+    if (onTerminal) {
         terminal_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0) fail("pseudo-terminal");
         terminalName = ptsname(terminal_);
+        if (options.terminalColumns > 0) {
+            winsize size{};
+            size.ws_row = 24;
+            size.ws_col = options.terminalColumns;
+            if (ioctl(terminal_, TIOCSWINSZ, &size) != 0) fail("terminal size");
+        }
     }
 
     pid_ = fork();
@@ -44,15 +55,16 @@ RunningPlayer::RunningPlayer(const std::vector<std::string>& args, const std::fi
         // Only async-signal-safe calls from here to the exec.
         if (chdir(work.c_str()) != 0) _exit(126);
         const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = -1;
+        int terminal = -1;
         if (terminal_ >= 0) {
             setsid();  // its own session, with the terminal as its controlling one
             close(terminal_);
-            err = open(terminalName.c_str(), O_RDWR);
-        } else {
-            err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            terminal = open(terminalName.c_str(), O_RDWR);
         }
+        const int out = options.stdoutDescriptor >= 0 ? options.stdoutDescriptor
+                        : options.stdoutOnTerminal    ? terminal
+                                                      : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = options.stderrOnTerminal ? terminal : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) _exit(126);
         if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
         execve(argv[0], argv.data(), envp.data());
@@ -88,6 +100,23 @@ RunningPlayer::~RunningPlayer() {
 
 void RunningPlayer::signal(int number) const { kill(pid_, number); }
 
+bool RunningPlayer::signalOtherThread(int number) const {
+    const std::filesystem::path tasks = std::filesystem::path("/proc") / std::to_string(pid_) / "task";
+    std::error_code missing;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, missing)) {
+        const pid_t tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
+        if (tid == pid_) continue;
+        // The thread's blocked signals, a hexadecimal mask with bit n - 1
+        // for signal n.
+        std::ifstream status(task.path() / "status");
+        unsigned long long blocked = ~0ull;
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("SigBlk:")) blocked = std::stoull(line.substr(7), nullptr, 16);
+        if ((blocked >> (number - 1) & 1) == 0 && tgkill(pid_, tid, number) == 0) return true;
+    }
+    return false;
+}
+
 int RunningPlayer::wait() {
     if (status_ >= 0) return status_;
     const auto start = std::chrono::steady_clock::now();
@@ -101,10 +130,12 @@ int RunningPlayer::wait() {
     return status_;
 }
 
-std::string RunningPlayer::out() const { return test_support::readFile(captures_.path() / "stdout"); }
+std::string RunningPlayer::out() const {
+    return stdoutOnTerminal_ ? transcript_ : test_support::readFile(captures_.path() / "stdout");
+}
 
 std::string RunningPlayer::err() const {
-    return terminal_ >= 0 ? transcript_ : test_support::readFile(captures_.path() / "stderr");
+    return stderrOnTerminal_ ? transcript_ : test_support::readFile(captures_.path() / "stderr");
 }
 
 }  // namespace player_test

@@ -21,6 +21,15 @@ public:
         // Standard error on a pseudo-terminal instead of a file; err() is
         // then everything the terminal received.
         bool stderrOnTerminal = false;
+        // Standard output on the same pseudo-terminal; out() is then
+        // everything the terminal received.
+        bool stdoutOnTerminal = false;
+        // The terminal's width in columns; 0 leaves it unset, as a new
+        // pseudo-terminal has it.
+        unsigned short terminalColumns = 0;
+        // A descriptor that becomes the child's standard output instead of a
+        // file (out() is then empty), for instance a pipe's writing end.
+        int stdoutDescriptor = -1;
     };
 
     // Starts tono-run with `args` in `workDir`, standard input empty.
@@ -31,6 +40,9 @@ public:
     RunningPlayer& operator=(const RunningPlayer&) = delete;
 
     void signal(int number) const;
+    // Sends the signal to one thread of the player other than its main one,
+    // among those that take it; false when there is none.
+    bool signalOtherThread(int number) const;
 
     // Waits for the end and returns the exit status, 128 + the signal's
     // number when a signal ended it.
@@ -48,6 +60,8 @@ private:
     test_support::TempDir captures_;
     pid_t pid_ = -1;
     int status_ = -1;
+    bool stdoutOnTerminal_;
+    bool stderrOnTerminal_;
     int terminal_ = -1;  // the pseudo-terminal's master side
     std::string transcript_;
     std::thread reader_;

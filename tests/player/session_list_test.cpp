@@ -19,6 +19,7 @@ struct ListCase {
     const char* name;
     std::string file;     // the event file
     std::string listing;  // what follows the echo on standard output
+    std::string err = "";  // the warnings on standard error
     friend void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -34,7 +35,7 @@ TEST_P(SessionList, FollowsTheEcho) {
     box.write("s.txt", c.file);
     const RunResult r = box.run({"--list", "s.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
     ASSERT_GE(r.out.size(), c.listing.size()) << r.out;
     EXPECT_EQ(r.out.substr(r.out.size() - c.listing.size()), c.listing);
     EXPECT_FALSE(box.exists("out.wav"));
@@ -79,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(header) + "Channel 1:\n" + silenceAtZero +
                      " 0:00:00.998      1000      250.000       +0.000      250.000      250.000        25.0\n"
                      "Length: 0:00:04.190 (4200 ms)\n"
-                     "Peak: 25.0 % at 0:00:00.998 (1000 ms)\n"},
+                     "Peak: 25.0 % at 0:00:00.998 (1000 ms)\n",
+                 "Warning: line 1 (1 3000 200/20) never sounds: line 3 (1 1000 250/25) replaces everything on "
+                 "channel 1 from 0:01.000\n"
+                 "Warning: line 2 (1 4000 300/30) never sounds: line 3 (1 1000 250/25) replaces everything on "
+                 "channel 1 from 0:01.000\n"},
         ListCase{"ChannelsInAscendingOrder", "7 0 200/10\n-3 0 300/10\n2 0 400/10\n",
                  std::string(header) + "Channel -3:\n"
                      " 0:00:00.000         0      300.000       +0.000      300.000      300.000        10.0\n"

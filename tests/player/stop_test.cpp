@@ -137,6 +137,22 @@ INSTANTIATE_TEST_SUITE_P(StopSignal, HardStop,
                                          HardStopCase{"InterruptThenTerminate", {SIGINT, SIGTERM}, 130}),
                          CaseName{});
 
+// A signal sent to the process lands on any of its threads that takes it:
+// one that lands on a render thread stops the render all the same.
+TEST(StopSignal, OnARenderThreadStopsTheRender) {
+    Sandbox box;
+    box.write("s.txt", longSession());
+    RunningPlayer player({"-W", "--threads", "2", "s.txt"}, box.work(), {});
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(player.signalOtherThread(SIGINT)) << "no render thread to take the signal";
+    EXPECT_EQ(player.wait(), 130);
+    EXPECT_EQ(player.err(), "");
+    const WavContent wav = readWav(box.work() / "out.wav", false);
+    ASSERT_TRUE(wav.opened) << wav.error;
+    EXPECT_GT(wav.frames, 0);
+    EXPECT_LT(static_cast<uint32_t>(wav.frames), longFrames);
+}
+
 // Each of these plays to a sound server whose dummy device takes sound in
 // real time, so that the session is still playing when the signal comes.
 class StoppedLive : public testing::TestWithParam<SignalCase> {

@@ -1,5 +1,6 @@
-// "--threads N": out.wav is the same on any thread count; a bad count is a
-// usage error, and "--threads" in the last place is still a file name.
+// "--threads N": out.wav is the same on any thread count, and "--threads"
+// in the last place is still a file name (bad counts are in
+// quiet_and_output_test.cpp, with the other options' values).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,27 +55,6 @@ TEST(ThreadsOption, OutWavIsTheSameOnAnyThreadCount) {
     for (const char* threads : {"2", "3", "8", "64"}) EXPECT_EQ(outWavWith({"--threads", threads}), single) << threads;
     EXPECT_EQ(outWavWith({}), single) << "the default thread count";
 }
-
-class ThreadsUsage : public testing::TestWithParam<ArgCase> {};
-
-TEST_P(ThreadsUsage, BadCountPrintsUsage) {
-    Sandbox box;
-    box.write(events, session);
-    const RunResult r = box.run(GetParam().args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, usageMessage);
-    EXPECT_EQ(r.out, "");
-    EXPECT_FALSE(box.exists("out.wav"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Arguments, ThreadsUsage,
-                         testing::Values(ArgCase{"Zero", {"--threads", "0", "-W", events}},
-                                         ArgCase{"AboveTheBound", {"--threads", "65", "-W", events}},
-                                         ArgCase{"Negative", {"--threads", "-1", "-W", events}},
-                                         ArgCase{"NotANumber", {"--threads", "x", "-W", events}},
-                                         ArgCase{"TrailingText", {"--threads", "4x", "-W", events}},
-                                         ArgCase{"CountAsFileName", {"-W", "--threads", events}}),
-                         CaseName{});
 
 TEST(ThreadsOption, InTheLastPlaceItIsAFileName) {
     Sandbox box;

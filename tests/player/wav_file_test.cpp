@@ -17,6 +17,7 @@ struct LengthCase {
     const char* name;
     std::string file;
     uint32_t frames;  // the latest event time in frames plus 8800
+    std::string err = "";  // the warnings on standard error
     friend void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -30,7 +31,7 @@ TEST_P(WavLength, HeaderAndSamplesCoverTheSequence) {
     box.write("s.txt", c.file);
     const RunResult r = box.run({"-W", "s.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
 
     const std::string bytes = box.read("out.wav");
     ASSERT_EQ(bytes.size(), 44u + 4u * c.frames);
@@ -51,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LengthCase{"ElevenFullBlocks", "1 1848 -\n", 90112},
                     LengthCase{"ElevenBlocksAndAShortOne", "1 1849 -\n", 90156},
                     // Every accepted line counts, also one a later line removes.
-                    LengthCase{"LatestEvenWhenReplaced", "1 1849 200/10\n1 100 -\n", 90156},
+                    LengthCase{"LatestEvenWhenReplaced", "1 1849 200/10\n1 100 -\n", 90156,
+                               "Warning: line 1 (1 1849 200/10) never sounds: line 2 (1 100 -) replaces "
+                               "everything on channel 1 from 0:00.100\n"},
                     LengthCase{"NegativeTimeDoesNotLower", "1 -500 200/10\n", 8800}),
     CaseName{});
 

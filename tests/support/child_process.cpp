@@ -52,6 +52,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     const std::string outPath =
         options.stdoutPath.empty() ? (captures.path() / "stdout").string() : options.stdoutPath;
     const std::string errPath = (captures.path() / "stderr").string();
+    const std::string inPath = options.stdinPath.empty() ? "/dev/null" : options.stdinPath;
     const std::string work = workDir.string();
     std::vector<std::string> argStore{program};
     argStore.insert(argStore.end(), args.begin(), args.end());
@@ -63,7 +64,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
     if (pid == 0) {
         if (chdir(work.c_str()) != 0) _exit(126);
-        const int in = open("/dev/null", O_RDONLY);
+        const int in = open(inPath.c_str(), O_RDONLY);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) _exit(126);

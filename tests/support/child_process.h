@@ -22,6 +22,8 @@ struct ChildOptions {
     long long fileSizeLimit = -1;
     // Where standard output goes instead of being captured, if not empty.
     std::string stdoutPath;
+    // What standard input reads, if not empty; otherwise it is empty.
+    std::string stdinPath;
 };
 
 // Options that only set variables of the environment.
@@ -42,7 +44,8 @@ std::vector<char*> execPointers(std::vector<std::string>& texts);
 // The whole content of a file; empty if it cannot be read.
 std::string readFile(const std::filesystem::path& path);
 
-// Runs `program` with `args` in `workDir`, standard input empty.
+// Runs `program` with `args` in `workDir`, standard input empty unless the
+// options name a file for it.
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& workDir, const ChildOptions& options = {});
 
