@@ -7,6 +7,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +85,14 @@ uint32_t le32(const std::string& bytes, std::size_t at) {
     return v;
 }
 
+// The frames that the header of the file at `path` claims so far.
+uint32_t declaredFrames(const std::filesystem::path& path) {
+    std::string header(44, '\0');
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(header.data(), 44)) return 0;
+    return le32(header, 40) / 4;
+}
+
 // A file cut off at any moment by the end of its writer: its header claims
 // whole frames that the file holds, no more, and they are the session's.
 void expectHeaderTrueToTheFile(const std::string& bytes, const std::string& start) {
@@ -94,7 +104,7 @@ void expectHeaderTrueToTheFile(const std::string& bytes, const std::string& star
     EXPECT_LE(44u + uint64_t{dataSize}, bytes.size()) << "the header claims frames that are not in the file";
     const uint32_t frames = dataSize / 4;
     EXPECT_EQ(bytes.substr(0, 44), expectedHeader(frames));
-    ASSERT_GE(frames, 8192u) << "not a block written in a second";
+    ASSERT_GE(frames, 8192u) << "the header claims less than it did before the end";
     EXPECT_LT(frames, longFrames);
     EXPECT_EQ(bytes.substr(44, 4 * 8192), start.substr(44, 4 * 8192));
 }
@@ -121,7 +131,9 @@ TEST_P(HardStop, LeavesAHeaderTrueToTheFile) {
     for (const char* threads : {"1", "3"}) {
         SCOPED_TRACE(std::string("threads ") + threads);
         RunningPlayer player({"-W", "--threads", threads, "s.txt"}, box.work(), {});
-        std::this_thread::sleep_for(1s);
+        // Until the header claims a block or more, however slow the build.
+        for (int looks = 0; looks < 600 && declaredFrames(box.work() / "out.wav") < 8192; ++looks)
+            std::this_thread::sleep_for(50ms);
         for (const int signal : GetParam().signals) {
             player.signal(signal);
             std::this_thread::sleep_for(2ms);
