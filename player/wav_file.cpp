@@ -183,28 +183,29 @@ void writeWavHeader(int32_t frames) {
     writeOut(header.data(), headerSize);
 }
 
+namespace {
+
 // Makes a growing header claim the `frames` frames now in the file. Written
 // after the frames themselves, in one piece, so that the header never claims
-// a frame that is not there.
-void claimFramesWritten(uint32_t frames) {
-    if (!growingHeader) return;
+// a frame that is not there. False when the header could not be rewritten.
+bool claimFramesWritten(uint32_t frames) {
+    if (!growingHeader) return true;
     const Header header = wavHeader(frames);
 #ifdef _WIN32
-    const bool rewritten = std::fseek(out, 0, SEEK_SET) == 0 && std::fwrite(header.data(), header.size(), 1, out) == 1 &&
-                           std::fseek(out, 0, SEEK_END) == 0;
+    return std::fseek(out, 0, SEEK_SET) == 0 && std::fwrite(header.data(), header.size(), 1, out) == 1 &&
+           std::fseek(out, 0, SEEK_END) == 0;
 #else
     // One call that leaves the file position alone: the stream is unbuffered.
-    const bool rewritten = pwrite(fileno(out), header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
+    return pwrite(fileno(out), header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
 #endif
-    if (!rewritten) {
-        endFileAtWhatWasWritten();
-        error("Write error");
-    }
 }
 
-void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned threads) {
+}  // namespace
+
+void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned threads, const char* tooLongAdvice) {
     if (frames > maxWavFrames)
-        error("Sequence too long for %s: %d frames, at most %d", displayName(name).c_str(), frames, maxWavFrames);
+        error("Sequence too long for %s: %d frames, at most %d%s", displayName(name).c_str(), frames, maxWavFrames,
+              tooLongAdvice);
     openOutput(name);
     writeWavHeader(frames);
 
@@ -217,7 +218,10 @@ void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned thre
             return;
         }
         written += len / bytesPerFrame;
-        claimFramesWritten(static_cast<uint32_t>(written));
+        if (!claimFramesWritten(static_cast<uint32_t>(written))) {
+            failed = true;
+            return;
+        }
         progress.show(written);
     };
     // A failed write ends the render as a stop does, so that the render
