@@ -14,6 +14,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "arguments.h"
@@ -31,8 +33,13 @@ std::FILE* out = nullptr;
 // Its path, for mending it after a failed write; empty for standard output,
 // which is left as it is.
 std::filesystem::path outPath;
-// The length that its header gives.
+// The length of the whole session, which the finished file's header gives.
 uint32_t declaredFrames = 0;
+// Whether the header grows with the file: a regular file's header always
+// claims just the frames that have reached it, so that a process killed
+// mid-write leaves a file that is true to itself. Standard output and
+// other streams, which cannot be rewritten, get the whole length at once.
+bool growingHeader = false;
 
 constexpr int channels = 2;
 constexpr int bytesPerSample = 2;
@@ -98,6 +105,8 @@ std::optional<uintmax_t> mendableSize() {
 // so this works on a file system that is full. Standard output, a file that
 // is not a regular one and a file whose header is incomplete stay as they are.
 void endFileAt(uint32_t frames) {
+    // A second Ctrl-C must not leave the file cut back but its header not.
+    const StopSignalsHeld held;
     const std::optional<uintmax_t> size = mendableSize();
     if (!size) return;
     const uintmax_t wanted = headerSize + uintmax_t{frames} * bytesPerFrame;
@@ -134,6 +143,8 @@ void openOutput(const char* name) {
         if (out == nullptr) error("Can't create %s", name);
         outPath = name;
     }
+    std::error_code ec;
+    growingHeader = !outPath.empty() && std::filesystem::is_regular_file(outPath, ec);
     // The blocks are large already; unbuffered, each goes to the file
     // straight from the render buffer, and a failed write leaves nothing
     // behind in a buffer that could reach the file later.
@@ -168,9 +179,28 @@ void writeOut(const void* buf, int32_t len) {
 
 void writeWavHeader(int32_t frames) {
     declaredFrames = static_cast<uint32_t>(frames);
-    const Header header = wavHeader(declaredFrames);
+    const Header header = wavHeader(growingHeader ? 0 : declaredFrames);
     writeOut(header.data(), headerSize);
 }
+
+namespace {
+
+// Makes a growing header claim the `frames` frames now in the file. Written
+// after the frames themselves, in one piece, so that the header never claims
+// a frame that is not there. False when the header could not be rewritten.
+bool claimFramesWritten(uint32_t frames) {
+    if (!growingHeader) return true;
+    const Header header = wavHeader(frames);
+#ifdef _WIN32
+    return std::fseek(out, 0, SEEK_SET) == 0 && std::fwrite(header.data(), header.size(), 1, out) == 1 &&
+           std::fseek(out, 0, SEEK_END) == 0;
+#else
+    // One call that leaves the file position alone: the stream is unbuffered.
+    return pwrite(fileno(out), header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
+#endif
+}
+
+}  // namespace
 
 void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned threads, const char* tooLongAdvice) {
     if (frames > maxWavFrames)
@@ -188,6 +218,10 @@ void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned thre
             return;
         }
         written += len / bytesPerFrame;
+        if (!claimFramesWritten(static_cast<uint32_t>(written))) {
+            failed = true;
+            return;
+        }
         progress.show(written);
     };
     // A failed write ends the render as a stop does, so that the render

@@ -18,15 +18,22 @@ inline constexpr int32_t maxWavFrames = static_cast<int32_t>((0xFFFFFFFFu - 36u)
 // holds and its header made to say so.
 void writeOut(const void* buf, int32_t len);
 
-// Writes the 44-byte header for `frames` frames, every number little-endian.
+// Writes the 44-byte header for a session of `frames` frames, every number
+// little-endian. In a regular file it claims no frame at first, and grows
+// with the frames written (see writeWavFile); on a stream it gives the
+// whole length at once.
 void writeWavHeader(int32_t frames);
 
 // Creates the file `name` ("-" for standard output) and renders the
 // context's frames 0 to frames - 1 into it, front to back, rendered by
 // `threads` threads (0: every core) into a fixed set of buffers and written
 // in time order. A length the header cannot describe is refused before the
-// file is touched, its message ending in `tooLongAdvice`. Every failure is
-// fatal. A stop signal (stop_signal.h)
+// file is touched, its message ending in `tooLongAdvice`. In a regular file
+// the header claims, at every moment, only the frames already in the file:
+// it is rewritten after each piece of samples, so that a process killed at
+// any point leaves a file true to its header; the finished file is the same
+// as one written in a single pass. Every failure is fatal. A stop signal
+// (stop_signal.h)
 // ends the render between blocks: the file then holds the frames written so
 // far, its header says so, and the process ends with the signal's status.
 // Shows a progress line on a terminal when the render takes longer than a
