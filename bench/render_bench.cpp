@@ -1,6 +1,7 @@
 // Rendering speed: frames of dithered 16-bit output per second of CPU time,
 // for one channel and for eight, each gliding through slides so that every
-// step of the voice's loop is exercised.
+// step of the voice's loop is exercised; and for a crowd of 100,000
+// channels of which only a few hundred sound at any moment.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -28,17 +29,18 @@ tono_ctx* make_session(int channels) {
     return ctx;
 }
 
-void BM_Render(benchmark::State& state) {
-    const int channels = static_cast<int>(state.range(0));
-    const auto block = static_cast<int32_t>(state.range(1));
+// Renders blocks of `block` frames for as long as the benchmark runs; the
+// session, `frames` long, is made again by `make` whenever it has played out.
+template <class Make>
+void render_session(benchmark::State& state, Make make, int32_t frames, int32_t block) {
     std::vector<int16_t> out(2 * static_cast<std::size_t>(block));
-    tono_ctx* ctx = make_session(channels);
+    tono_ctx* ctx = make();
     int32_t rendered = 0;
     for (auto _ : state) {
-        if (rendered >= session_frames) {
+        if (rendered >= frames) {
             state.PauseTiming();
             tono_term(ctx);
-            ctx = make_session(channels);
+            ctx = make();
             rendered = 0;
             state.ResumeTiming();
         }
@@ -51,6 +53,28 @@ void BM_Render(benchmark::State& state) {
                                                       benchmark::Counter::kIsRate);
     tono_term(ctx);
 }
+
+void BM_Render(benchmark::State& state) {
+    const int channels = static_cast<int>(state.range(0));
+    render_session(state, [channels] { return make_session(channels); }, session_frames,
+                   static_cast<int32_t>(state.range(1)));
+}
+
+// 100,000 channels over 20 seconds, each sounding one tone of a tenth of a
+// second at 0.1 %, at one of 200 moments: 500 channels sound at a time, the
+// others are silent, waiting for their tone or done with it.
+tono_ctx* make_crowd() {
+    tono_ctx* ctx = tono_init(rate);
+    for (int ch = 0; ch < 100000; ++ch) {
+        const int32_t start = (ch * 7919 % 200) * (rate / 10);
+        std::free(tono_set(ctx, ch, start, 0, (std::to_string(100 + ch % 500) + "+4/0.1").c_str()));
+        std::free(tono_set(ctx, ch, start + rate / 10, 0, "-"));
+    }
+    return ctx;
+}
+
+void BM_RenderCrowd(benchmark::State& state) { render_session(state, make_crowd, 20 * rate, 4096); }
+BENCHMARK(BM_RenderCrowd)->Unit(benchmark::kMillisecond);
 
 // items_per_second are frames per second; realtime_x how many times faster
 // than real time. 8192 frames is the player's block, 512 a typical device's.

@@ -9,6 +9,7 @@
 #include "cpu_features.h"
 #include "fixed.h"
 #include "scanner.h"
+#include "seek.h"
 #include "sine_table.h"
 
 namespace zoverar {
@@ -83,6 +84,11 @@ void bin_xfer(voice* from, voice* to) {
 }
 
 void bin_gen(voice* v, int32_t count, int32_t* mix) {
+    // A voice whose amplitude stays below the output's smallest step (its
+    // 12-bit factor 0) adds exact zeros: only its state moves on, in closed
+    // form, so that a silent channel costs next to nothing however long.
+    const bin_voice* b = as_bin(v);
+    if (b->amp_inc == 0 && (b->amp >> 20) == 0) return bin_seek(as_bin(v), static_cast<uint32_t>(count));
 #if ZOVERAR_HAVE_AVX2_CODE
     if (cpu_has_avx2()) return bin_gen_avx2(as_bin(v), count, mix);
 #endif
@@ -124,6 +130,7 @@ void bin_view(const voice* voice_header, double rate, tono_voice_view* out) {
     out->carrier = (v->carrier + v->carrier_frac / 65536.0) * hz_per_increment;
     out->beat = 2.0 * (v->beat + v->beat_frac / 65536.0) * hz_per_increment;
     out->amplitude = v->amp / 4294967295.0;
+    out->amplitude_step = v->amp_inc / 4294967295.0;
     out->slides = v->carrier_inc != 0 || v->beat_inc != 0 || v->amp_inc != 0;
 }
 

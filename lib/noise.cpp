@@ -296,6 +296,7 @@ void noise_view(const voice* voice_header, double, tono_voice_view* out) {
     out->kind = TONO_KIND_NOISE;
     out->colour = clamp_colour(v->colour);
     out->amplitude = v->amp / 4294967295.0;
+    out->amplitude_step = v->amp_inc / 4294967295.0;
     out->slides = v->amp_inc != 0 || v->blend_inc != 0;
 }
 

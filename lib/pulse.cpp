@@ -143,6 +143,7 @@ void pulse_view(const voice* voice_header, double rate, tono_voice_view* out) {
     out->carrier = (v->carrier + v->carrier_frac / 65536.0) * hz_per_increment;
     out->rate = (v->rate + v->rate_frac / 65536.0) * hz_per_increment;
     out->amplitude = v->amp / 4294967295.0;
+    out->amplitude_step = v->amp_inc / 4294967295.0;
     out->slides = v->carrier_inc != 0 || v->rate_inc != 0 || v->amp_inc != 0;
 }
 

@@ -49,33 +49,37 @@ void describe(const voice* v, double rate, tono_voice_view* out) {
     out->silent = v->off;
 }
 
-// A change of one channel's amplitude line at a frame (relative to the
-// view's `now`): its value jumps by `jump` and its slope per frame changes
-// by `bend`.
+// Amplitudes in the engine's own units, 1/4294967295 of full scale, in which
+// every frame's amplitude is a whole number. A view holds them as fractions
+// of full scale; the quotient of two whole numbers below 2^32 comes back
+// exactly when multiplied out and rounded.
+constexpr double full_scale = 4294967295.0;
+int64_t in_units(double fraction) { return std::llround(fraction * full_scale); }
+
+// A change of the sum of all channels' amplitudes at a frame (counted from
+// the view's `now`): from that frame on it is `jump` higher than the lines
+// before would have made it, and its step per frame is `bend` larger.
 struct breakpoint {
     int64_t at;
-    double jump;
-    double bend;
+    int64_t jump;
+    int64_t bend;
 };
 
-// The channel's amplitude as a piecewise linear line: each voice holds its
-// amplitude, or moves straight to the next voice's during a slide.
+// The channel's amplitude, frame by frame: each voice starts at its own
+// amplitude (the one sounding now at its amplitude as of now) and moves by
+// its step every frame until the next voice starts.
 void add_breakpoints(const tono_channel_view& ch, int32_t now, std::vector<breakpoint>& out) {
-    double value = 0, slope = 0;  // the line before this voice, at `at`
-    int64_t at = 0;
+    int64_t value = 0, step = 0, at = 0;  // the line before this voice
     for (int32_t i = 0; i < ch.count; ++i) {
         const tono_voice_view& v = ch.voices[i];
-        const int64_t start = sub_wrap(v.time, now);
-        const double before = i == 0 ? 0 : value + slope * static_cast<double>(start - at);
-        double next_slope = 0;
-        if (v.slides && i + 1 < ch.count) {
-            const int64_t end = sub_wrap(ch.voices[i + 1].time, now);
-            if (end > start)
-                next_slope = (ch.voices[i + 1].amplitude - v.amplitude) / static_cast<double>(end - start);
-        }
-        out.push_back({start, v.amplitude - before, next_slope - slope});
-        value = v.amplitude;
-        slope = next_slope;
+        // Only the first voice can start by now; it sounds from now on.
+        const int64_t start = i == 0 ? 0 : std::max<int64_t>(sub_wrap(v.time, now), at);
+        const int64_t amplitude = in_units(v.amplitude);
+        const int64_t amplitude_step = in_units(v.amplitude_step);
+        const int64_t before = value + step * (start - at);
+        out.push_back({start, amplitude - before, amplitude_step - step});
+        value = amplitude;
+        step = amplitude_step;
         at = start;
     }
 }
@@ -127,40 +131,30 @@ void tono_view_free(tono_schedule_view* view) { std::free(view); }
 double tono_view_peak(const tono_schedule_view* view, int32_t* time) {
     std::vector<breakpoint> points;
     for (int32_t c = 0; c < view->count; ++c) add_breakpoints(view->channels[c], view->now, points);
-    std::stable_sort(points.begin(), points.end(),
-                     [](const breakpoint& a, const breakpoint& b) { return a.at < b.at; });
+    std::sort(points.begin(), points.end(), [](const breakpoint& a, const breakpoint& b) { return a.at < b.at; });
 
-    // Sweep the sum of all lines from breakpoint to breakpoint. Its largest
-    // value is at a breakpoint, or just before one where it falls. Only the
-    // time from `now` on counts: what lies before has been played.
-    double peak = 0, sum = 0, slope = 0;
-    int64_t peak_at = 0, at = 0;
-    auto consider = [&](double value, int64_t frame) {
-        value = to_nine_places(value);
-        if (frame >= 0 && value > peak) {
+    // Between two breakpoints the sum is linear, so its largest value in a
+    // stretch lies at the stretch's first frame or at its last, the frame
+    // before the next breakpoint. Whole numbers throughout: the comparison
+    // is exact however many channels there are.
+    int64_t peak = 0, peak_at = 0, sum = 0, step = 0, at = 0;
+    auto consider = [&](int64_t value, int64_t frame) {
+        if (value > peak) {
             peak = value;
             peak_at = frame;
         }
     };
     for (std::size_t i = 0; i < points.size();) {
         const int64_t here = points[i].at;
-        sum += slope * static_cast<double>(here - at);
+        if (here > at) consider(sum + step * (here - 1 - at), here - 1);
+        sum += step * (here - at);
         at = here;
-        const double before = sum;
         for (; i < points.size() && points[i].at == here; ++i) {
             sum += points[i].jump;
-            slope += points[i].bend;
+            step += points[i].bend;
         }
-        if (sum < before) consider(before, here - 1);
-        if (here < 0) {
-            // A voice that started before `now`: its value now is what counts.
-            const double value_now = sum + slope * static_cast<double>(-here);
-            const int64_t next = i < points.size() ? points[i].at : 1;
-            if (next > 0) consider(value_now, 0);
-        } else {
-            consider(sum, here);
-        }
+        consider(sum, here);
     }
     if (time != nullptr) *time = add_wrap(view->now, static_cast<int32_t>(peak_at));
-    return peak;
+    return to_nine_places(static_cast<double>(peak) / full_scale);
 }

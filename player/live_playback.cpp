@@ -2,6 +2,7 @@
 #include "live_playback.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -22,6 +23,43 @@ constexpr auto pollPeriod = std::chrono::milliseconds(100);
 // with it. Every device takes its next buffer well within this time.
 constexpr int stalledLooks = 50;
 
+// How far the engine's clock may trail the wall clock before the user is
+// told that playback falls behind. The device's buffer and the stream's
+// start take well under this; a render too slow for real time gets there
+// within a second or two and stays behind, the sound breaking up.
+constexpr auto behindBound = std::chrono::seconds(1);
+
+// Watches the engine's clock against the wall clock from the stream's start,
+// and prints one warning when the sound falls behind real time while it
+// plays on. A clock that stands still is a device that stopped taking
+// sound, not a slow render: the stall check tells of that.
+class BehindWatch {
+public:
+    explicit BehindWatch(int32_t startFrame)
+        : startFrame_(startFrame), lastFrame_(startFrame), start_(std::chrono::steady_clock::now()) {}
+
+    void look(int32_t now, ProgressLine& progress) {
+        const bool moved = now != lastFrame_;
+        lastFrame_ = now;
+        if (warned_ || !moved) return;
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start_;
+        const double played = framesFrom(startFrame_, now) / sampleRate;
+        if (wall.count() - played <= std::chrono::duration<double>(behindBound).count()) return;
+        warned_ = true;
+        progress.clear();
+        std::fprintf(stderr,
+                     "Warning: playback falls behind real time (%.1f s of sound in %.1f s): this machine renders "
+                     "the session too slowly, and the sound breaks up\n",
+                     played, wall.count());
+    }
+
+private:
+    int32_t startFrame_;
+    int32_t lastFrame_;  // the clock at the previous look
+    std::chrono::steady_clock::time_point start_;
+    bool warned_ = false;
+};
+
 // Ctrl-C or a termination request: the sound stops at once, without playing
 // out what the device still holds; the progress line is cleared and the
 // process ends with the signal's status, whatever the abort reports.
@@ -41,8 +79,10 @@ void playLive(tono_ctx* ctx, int32_t endTime) {
     int32_t last = tono_now(ctx);
     int unmoved = 0;
     ProgressLine progress(endTime);
+    BehindWatch behind(last);
     for (int32_t now = last; isEarlier(now, endTime); now = tono_now(ctx)) {
         if (const int signal = stopSignal()) stopForSignal(signal, progress);
+        behind.look(now, progress);
         progress.show(now);
         if (now != last) {
             last = now;

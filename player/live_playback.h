@@ -12,6 +12,8 @@ namespace player {
 // is fatal, its text reported unchanged. A stop signal (stop_signal.h)
 // stops the stream at once and ends the process with the signal's status.
 // Shows a progress line while it plays when standard error is a terminal.
+// When the sound falls more than a second behind real time (the machine
+// renders the session too slowly), one warning says so on standard error.
 void playLive(tono_ctx* ctx, int32_t endTime);
 
 }  // namespace player

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "channel_spans.h"
 #include "event_file.h"
 #include "event_line.h"
 #include "player_error.h"
@@ -18,6 +19,7 @@ int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo, CutWarn
     if (!file.isOpen()) error("Can't open file: %s", fileName);
 
     int32_t latest = 0;
+    ChannelSpans spans;
     int64_t lineNumber = 0;
     std::string line;
     Event event;
@@ -43,6 +45,10 @@ int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo, CutWarn
         if (echo != nullptr)
             std::fprintf(echo, "%4d %8d %d %s\n", event.channel, fileMilliseconds(event.time), event.slide,
                          event.spec.c_str());
+        if (spans.add(event.channel, event.time) > maxChannelSpan)
+            error("Events too far apart on channel %d: with the start at 0 they span more than %lld ms (about "
+                  "13.5 hours), which one channel cannot hold: %s",
+                  event.channel, static_cast<long long>(maxChannelSpan / framesPerMillisecond), line.c_str());
         if (char* message = tono_set(ctx, event.channel, event.time, event.slide, event.spec.c_str())) {
             // Ours to free. error() ends the process, so this matters only
             // where error() throws instead.

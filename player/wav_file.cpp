@@ -14,6 +14,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "arguments.h"
@@ -92,6 +94,8 @@ WavWriter::WavWriter(const char* name) {
         if (out_ == nullptr) error("Can't create %s", name);
         path_ = name;
     }
+    std::error_code ec;
+    growingHeader_ = !path_.empty() && std::filesystem::is_regular_file(path_, ec);
     // The blocks are large already; unbuffered, each goes to the file
     // straight from the render buffer, and a failed write leaves nothing
     // behind in a buffer that could reach the file later.
@@ -104,8 +108,22 @@ WavWriter::~WavWriter() {
 
 void WavWriter::writeHeader(int32_t frames) {
     declaredFrames_ = static_cast<uint32_t>(frames);
-    const Header header = wavHeader(declaredFrames_);
+    const Header header = wavHeader(growingHeader_ ? 0 : declaredFrames_);
     if (!write(header.data(), headerSize)) fail();
+}
+
+// Written after the frames themselves, in one piece, so that the header
+// never claims a frame that is not there.
+bool WavWriter::claimFramesWritten(uint32_t frames) {
+    if (!growingHeader_) return true;
+    const Header header = wavHeader(frames);
+#ifdef _WIN32
+    return std::fseek(out_, 0, SEEK_SET) == 0 && std::fwrite(header.data(), header.size(), 1, out_) == 1 &&
+           std::fseek(out_, 0, SEEK_END) == 0;
+#else
+    // One call that leaves the file position alone: the stream is unbuffered.
+    return pwrite(fileno(out_), header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
+#endif
 }
 
 bool WavWriter::write(const void* buf, int32_t len) {
@@ -130,6 +148,8 @@ std::optional<uintmax_t> WavWriter::mendableSize() const {
 // Only bytes that already exist are written, so this works on a file system
 // that is full.
 void WavWriter::endAt(uint32_t frames) {
+    // A second Ctrl-C must not leave the file cut back but its header not.
+    const StopSignalsHeld held;
     const std::optional<uintmax_t> size = mendableSize();
     if (!size) return;
     const uintmax_t wanted = headerSize + uintmax_t{frames} * bytesPerFrame;
@@ -176,6 +196,10 @@ void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned thre
             return;
         }
         written += len / bytesPerFrame;
+        if (!file.claimFramesWritten(static_cast<uint32_t>(written))) {
+            failed = true;
+            return;
+        }
         progress.show(written);
     };
     // A failed write ends the render as a stop does, so that the render

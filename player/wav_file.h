@@ -28,12 +28,19 @@ public:
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    // Writes the 44-byte header for `frames` frames, every number
-    // little-endian; a failure is fatal, as a failed write() is.
+    // Writes the 44-byte header for a session of `frames` frames, every
+    // number little-endian; a failure is fatal, as a failed write() is. In a
+    // regular file it claims no frame at first, and grows with the frames
+    // written (claimFramesWritten); on a stream it gives the whole length at
+    // once.
     void writeHeader(int32_t frames);
 
     // Writes `len` bytes as one item; false when they did not all go out.
     bool write(const void* buf, int32_t len);
+
+    // Makes a growing header claim the `frames` frames now in the file;
+    // false when the header could not be rewritten.
+    bool claimFramesWritten(uint32_t frames);
 
     // Ends the run after a failed write ("Write error"), once the file has
     // been cut back to the whole frames it holds and its header made to say
@@ -57,16 +64,26 @@ private:
     // For mending the file after a failed write; empty for standard output,
     // which is left as it is.
     std::filesystem::path path_;
-    // The length that its header gives.
+    // The length of the whole session, which the finished file's header
+    // gives.
     uint32_t declaredFrames_ = 0;
+    // Whether the header grows with the file: a regular file's header always
+    // claims just the frames that have reached it, so that a process killed
+    // mid-write leaves a file that is true to itself. Standard output and
+    // other streams, which cannot be rewritten, get the whole length at once.
+    bool growingHeader_ = false;
 };
 
 // Creates the file `name` ("-" for standard output) and renders the
 // context's frames 0 to frames - 1 into it, front to back, rendered by
 // `threads` threads (0: every core) into a fixed set of buffers and written
 // in time order. A length the header cannot describe is refused before the
-// file is touched, its message ending in `tooLongAdvice`. Every failure is
-// fatal. A stop signal (stop_signal.h)
+// file is touched, its message ending in `tooLongAdvice`. In a regular file
+// the header claims, at every moment, only the frames already in the file:
+// it is rewritten after each piece of samples, so that a process killed at
+// any point leaves a file true to its header; the finished file is the same
+// as one written in a single pass. Every failure is fatal. A stop signal
+// (stop_signal.h)
 // ends the render between blocks: the file then holds the frames written so
 // far, its header says so, and the process ends with the signal's status.
 // Shows a progress line on a terminal when the render takes longer than a

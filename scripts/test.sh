@@ -39,7 +39,7 @@ build_target=threaded_tests test_label=threads test_wrapper="$tsan_wrapper" \
 # build/fuzz/findings and the end of its log shown.
 fuzz() {
   local dir="$root/build/fuzz" seconds="${FUZZ_SECONDS:-60}" failed=0 target pids=() i=0
-  local targets=(voice_texts event_file)
+  local targets=(voice_texts event_file render_paths)
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
     -DCMAKE_CXX_COMPILER=clang++-14 -DZOVERAR_FUZZ=ON -DZOVERAR_TESTS=OFF -DZOVERAR_BENCHMARKS=OFF
   cmake --build "$dir" -j "$jobs" --target "${targets[@]/#/fuzz_}"

@@ -11,7 +11,11 @@
  * by skipping frames rendered elsewhere (tono_skip()). Two times are
  * compared by the sign of their 32-bit difference, so the clock may pass
  * INT32_MAX and wrap around; times compared must lie within 2^31 frames of
- * each other.
+ * each other (about 13.5 hours at 44100 frames per second). The rule, for a
+ * caller: the events of one channel, and the clock while that channel is
+ * rendered, must all lie within 2^31 frames of one another. Events further
+ * apart are put in the wrong order, without a word. Different channels are
+ * never compared with each other.
  *
  * MEMORY. Texts the library returns (tono_set()'s messages) are allocated
  * with malloc() and belong to the caller, who releases them with free().
@@ -160,6 +164,10 @@ const char *tono_version(void);
  * rendered (and when no voice of the channel starts before `time`, the
  * channel starts over from now).
  *
+ * The times of one channel's events, and the clock, must lie within 2^31
+ * frames of one another (see TIME above): a later time further away than
+ * that counts as an earlier one.
+ *
  * A nonzero `slide` makes the channel move linearly, frame by frame, from
  * its previous settings to this event's, meeting them at `time`. The slide
  * starts where the previous voice starts, or at the current clock if that
@@ -264,6 +272,9 @@ typedef struct tono_voice_view {
                          (0 for a noise and a pulse) */
     double amplitude; /* fraction of full scale, 0 to 1 (1 is 100 %): the
                          peak, which a noise never exceeds */
+    double amplitude_step; /* change of the amplitude per frame during a
+                              slide, as the engine steps it (rounded toward
+                              zero, in units of 1/4294967295); 0 otherwise */
     int kind;         /* TONO_KIND_BINAURAL, _NOISE or _PULSE */
     int colour;       /* a noise's TONO_NOISE_ colour (0 for the others) */
     double rate;      /* a pulse's pulses per second, Hz (0 for the others) */
@@ -272,7 +283,10 @@ typedef struct tono_voice_view {
 /* One channel: its voices in the order they sound, the one sounding now
    first. Voices that never sound (because the next one starts at the same
    frame, or is due by now) are left out; the last voice always sounds, so
-   every channel shows at least one. */
+   every channel shows at least one. The voice sounding now keeps its own
+   start as `time` (which may lie before the view's `now`) but shows its
+   settings as they stand at `now`: part of the way through a slide, its
+   carrier, beat and amplitude are those of frame `now`. */
 typedef struct tono_channel_view {
     int32_t num;                   /* the channel number */
     int32_t count;                 /* how many voices */
@@ -298,14 +312,14 @@ tono_schedule_view *tono_view(tono_ctx *ctx);
 void tono_view_free(tono_schedule_view *view);
 
 /*
- * The largest sum of all channels' amplitudes that the schedule reaches from
- * the view's `now` on, as a fraction of full scale (1.0 is 100 %; a sum
- * above it wraps around into noise when rendered), rounded to nine decimal
- * places. Amplitudes are linear during slides and steady otherwise, so the
- * largest sum lies at the start of a voice, or in the frame just before one
- * where another channel jumps down. `*time` (when `time` is not NULL)
- * receives the first frame at which it is reached. 0 and `now` for a view
- * without channels.
+ * The largest sum of all channels' amplitudes that the schedule reaches in
+ * any one frame from the view's `now` on, as a fraction of full scale (1.0
+ * is 100 %; a sum above it wraps around into noise when rendered), rounded
+ * to nine decimal places. The sum is that of the amplitudes the engine
+ * renders frame by frame, slide steps and their rounding included, so it is
+ * exact for a view taken at any moment, in the middle of a slide as well.
+ * `*time` (when `time` is not NULL) receives the first frame at which it is
+ * reached. 0 and `now` for a view without channels.
  */
 double tono_view_peak(const tono_schedule_view *view, int32_t *time);
 

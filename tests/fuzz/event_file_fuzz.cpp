@@ -42,7 +42,8 @@ bool startsWith(const std::string& text, const char* prefix) { return text.rfind
 
 bool isPlayerMessage(const std::string& text) {
     return startsWith(text, "Unexpected line: ") || startsWith(text, "Invalid line: ") ||
-           startsWith(text, "Channel out of range: ") || startsWith(text, "Time out of range: ");
+           startsWith(text, "Channel out of range: ") || startsWith(text, "Time out of range: ") ||
+           startsWith(text, "Events too far apart on channel ");
 }
 
 }  // namespace

@@ -22,4 +22,7 @@ void error(const char* format, ...) {
     throw message;
 }
 
+// No progress line is drawn here, so there is none to clear first.
+void setBeforeMessage(void (*)()) {}
+
 }  // namespace player

@@ -252,6 +252,26 @@ TEST_F(LoopVariantsTest, VectorVoiceLoopMatchesTheScalarOneOverASeededSweep) {
     }
 }
 
+// A voice below the output's smallest amplitude step adds nothing, and
+// bin_gen only moves its state on, in closed form: the same state as the
+// frame-by-frame loop reaches, and the mix untouched, for steady quiet
+// voices of any frequencies and slides, odd fractions and steps included.
+TEST_F(LoopVariantsTest, QuietVoiceMovesOnAsTheScalarLoopMovesIt) {
+    const variant dispatched{"bin_gen", [](bin_voice* v, int32_t n, int32_t* mix) { bin_gen(v, n, mix); }, nullptr,
+                             true};
+    const uint32_t quiet_amps[] = {0, 1, 0xFFFFF, 0x100000};  // the last is the first audible step
+    field_source field(20261225);
+    for (int i = 0; i < 4000; ++i) {
+        const bin_voice start =
+            state(field.any(), field.any(), field.any_signed(), field.any_signed(), field.fraction(), field.fraction(),
+                  i % 2 == 0 ? quiet_amps[field.any() % 4] : field.any() & 0xFFFFF, field.frequency_step(),
+                  field.frequency_step(), i % 5 == 0 ? field.amplitude_step() : 0);
+        const int32_t count = i % 100 == 0 ? 200000 : field.length();
+        ASSERT_TRUE(voice_loops_agree(dispatched, start, count, static_cast<int>(field.any() % 8), field.any()))
+            << "case " << i;
+    }
+}
+
 // Runs `reduce` over `frames` mix frames starting `offset` values into both
 // buffers; the output buffer has guards after the frames.
 struct reduction_run {

@@ -2,7 +2,9 @@
 // loudest sum of all channels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -105,7 +107,7 @@ TEST_P(SchedulePeak, IsTheLoudestSumOfAllChannels) {
     tono_ctx* ctx = loaded(GetParam().events);
     tono_schedule_view* view = tono_view(ctx);
     int32_t at = -1;
-    EXPECT_NEAR(tono_view_peak(view, &at), GetParam().peak, 1e-6);
+    EXPECT_NEAR(tono_view_peak(view, &at), GetParam().peak, 1e-9);
     EXPECT_EQ(at, GetParam().at);
     tono_view_free(view);
     tono_term(ctx);
@@ -121,15 +123,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, 0, 0, "200/60"}, {2, 528000, 0, "300/60"}}, 1.2, 528000},
         PeakCase{"SlidesMeetingBetweenEventsPeakAtAnEvent",
                  // 0 -> 80 % over 10 s on one channel, 80 -> 0 % over 10 s
-                 // from 5 s on the other: 40 + 80 at 5 s.
+                 // from 5 s on the other: about 40 + 80 from 5 s to 10 s.
+                 // Both slides step by 7791 units of 1/4294967295 a frame,
+                 // rounded toward zero, so the sum stays flat until the
+                 // rising one lands on its exact 80 % at 10 s.
                  {{1, 0, 0, "200/0"}, {1, 441000, 1, "200/80"},
                   {2, 0, 0, "300/80"}, {2, 220500, 0, "300/80"}, {2, 661500, 1, "300/0"}},
-                 1.2, 220500},
+                 (3435973836.0 + 3435973836 - 220500.0 * 7791) / 4294967295, 441000},
         PeakCase{"JumpDownCountsTheFrameBefore",
                  // One channel slides up to 80 % at 10 s while the other
-                 // drops from 50 % to silence at the same frame.
+                 // drops from 50 % to silence at the same frame: the frame
+                 // before, the slide is one step short of 80 %.
                  {{1, 0, 0, "200/0"}, {1, 441000, 1, "200/80"}, {2, 0, 0, "300/50"}, {2, 441000, 0, "-"}},
-                 1.3, 440999},
+                 (440999.0 * 7791 + 2147483647) / 4294967295, 440999},
+        PeakCase{"OneRisesAsAnotherDrops",
+                 // A fade-in to 60 % reaching its end where a 40.01 % voice
+                 // stops: the frame before, 60 % less a step and 40.01 %
+                 // stay below full scale.
+                 {{1, 0, 0, "-"}, {1, 4400, 1, "200/60"}, {2, 0, 0, "300/40.01"}, {2, 4400, 0, "-"}},
+                 (4399.0 * 585677 + 1718416414) / 4294967295, 4399},
         PeakCase{"EventsOutOfOrderKeepOnlyTheLast",
                  {{1, 1000, 0, "200/90"}, {1, 500, 0, "200/10"}, {2, 0, 0, "300/20"}}, 0.3, 500}),
     CaseName{});
@@ -147,6 +159,84 @@ TEST(ScheduleView, IsASnapshotAfterRendering) {
     EXPECT_EQ(at, 200);  // from now on, not from the voice's start
     tono_view_free(view);
     tono_term(ctx);
+}
+
+// Viewed in the middle of a slide, the voice sounding now shows where the
+// slide stands, and the peak counts from there.
+TEST(SchedulePeak, ViewTakenDuringASlide) {
+    // Channel 1 fades from 100 % to 0 over 40,000 frames; channel 2 holds
+    // 60 %. At frame 20,000 channel 1 is halfway down.
+    tono_ctx* ctx = loaded({{1, 0, 0, "200/100"}, {1, 40000, 1, "-"}, {2, 0, 0, "300/60"}});
+    std::vector<int32_t> mix(2 * 20000);
+    tono_gen32(ctx, mix.data(), 20000);
+    tono_schedule_view* view = tono_view(ctx);
+    ASSERT_EQ(view->count, 2);
+    EXPECT_EQ(view->channels[0].voices[0].time, 0);
+    EXPECT_NEAR(view->channels[0].voices[0].amplitude, 0.5, 1e-4);
+    int32_t at = -1;
+    EXPECT_NEAR(tono_view_peak(view, &at), 1.1, 1e-4);
+    EXPECT_EQ(at, 20000);
+    tono_view_free(view);
+    tono_term(ctx);
+}
+
+// The amplitude of every channel at the view's clock, summed in the engine's
+// units: what rendering the next frame will play.
+int64_t sumNow(tono_ctx* ctx) {
+    tono_schedule_view* view = tono_view(ctx);
+    int64_t sum = 0;
+    for (int32_t c = 0; c < view->count; ++c) sum += std::llround(view->channels[c].voices[0].amplitude * 4294967295.0);
+    tono_view_free(view);
+    return sum;
+}
+
+// Against the brute force: random schedules of fades, slides, jumps and
+// silences of every kind of voice on a few channels, viewed at a random moment, then played frame
+// by frame while the true sum of the amplitudes is taken at every frame.
+TEST(SchedulePeak, IsTheLargestSumOfAnyFrameFromTheViewOn) {
+    std::mt19937 random(20261225);
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 150; ++round) {
+        tono_ctx* ctx = tono_init(44100);
+        int32_t last = 0;
+        const int events = pick(1, 10);
+        for (int e = 0; e < events; ++e) {
+            const int32_t time = pick(0, 2000);
+            // Silences, tones, noise beds and pulses, each kind sliding.
+            const std::string amp = "/" + std::to_string(pick(0, 6000) / 100.0);
+            const std::string kinds[] = {"-", std::to_string(pick(100, 400)) + amp, "pink" + amp,
+                                         std::to_string(pick(100, 400)) + "@" + std::to_string(pick(1, 20)) + amp};
+            const std::string spec = pick(0, 5) == 0 ? kinds[0] : kinds[pick(1, 3) == 1 ? 1 : pick(1, 3)];
+            ASSERT_EQ(tono_set(ctx, pick(1, 4), time, pick(0, 1), spec.c_str()), nullptr);
+            last = std::max(last, time);
+        }
+        // Into the schedule by a random number of frames, in random pieces.
+        std::vector<int32_t> mix(2 * 2100);
+        for (int32_t ahead = pick(0, last + 10); ahead > 0;) {
+            const int32_t n = std::min(ahead, pick(1, 700));
+            tono_gen32(ctx, mix.data(), n);
+            ahead -= n;
+        }
+        tono_schedule_view* view = tono_view(ctx);
+        int32_t at = -1;
+        const double peak = tono_view_peak(view, &at);
+        tono_view_free(view);
+
+        int64_t largest = -1;
+        int32_t largestAt = 0;
+        const int32_t until = std::max(tono_now(ctx), last) + 2;
+        for (int32_t frame = tono_now(ctx); frame <= until; ++frame) {
+            const int64_t sum = sumNow(ctx);
+            if (sum > largest) {
+                largest = sum;
+                largestAt = frame;
+            }
+            tono_gen32(ctx, mix.data(), 1);
+        }
+        ASSERT_NEAR(peak, static_cast<double>(largest) / 4294967295.0, 1e-9) << "round " << round;
+        ASSERT_EQ(at, largestAt) << "round " << round;
+        tono_term(ctx);
+    }
 }
 
 }  // namespace

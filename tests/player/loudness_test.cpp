@@ -39,6 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Each channel alone is quiet enough, and a later event lowers the
         // first before the second comes: never more than 100 % at once.
         WarningCase{"LoweredInTime", "1 0 200/70\n1 1000 200/30\n2 1000 300/70\n", ""},
+        // Channel 1 fades in to 60 % at the frame where channel 2 drops from
+        // 40.01 % to silence: the frame before, channel 1 is a step short of
+        // 60 %, and no frame passes 100 %.
+        WarningCase{"OneRisesAsAnotherDrops", "1 0 -\n1 100 ~200/60\n2 0 300/40.01\n2 100 -\n", ""},
         // Channel 1 slides down from 80 % to 20 % over two seconds while
         // channel 2 slides up from 20 % to 80 % in the first: at both ends
         // they add up to 100 %, at second 1 to 130 %.

@@ -39,6 +39,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "Time out of range: 2 48806247 -\n\n"}),
     CaseName{});
 
+// One channel's times, with the start at 0, must lie within 2^31 frames
+// (48806446 ms and a fraction) of one another, or the engine would misorder
+// them; other channels' times do not count against it.
+INSTANTIATE_TEST_SUITE_P(
+    ChannelSpan, EventFile,
+    testing::Values(
+        LinesCase{"LongestSpan", "1 -48806000 -\n1 446 -\n", "   1 -48806000 0 -\n   1      446 0 -\n", ""},
+        LinesCase{"OneMillisecondTooLong", "1 -48806000 -\n1 447 -\n", "   1 -48806000 0 -\n   1      447 0 -\n",
+                  "Events too far apart on channel 1: with the start at 0 they span more than 48806446 ms (about "
+                  "13.5 hours), which one channel cannot hold: 1 447 -\n\n"},
+        LinesCase{"FarBeforeTheStartAndLater",
+                  "7 -48000000 200/10\n7 1000000 -\n", "   7 -48000000 0 200/10\n   7  1000000 0 -\n",
+                  "Events too far apart on channel 7: with the start at 0 they span more than 48806446 ms (about "
+                  "13.5 hours), which one channel cannot hold: 7 1000000 -\n\n"},
+        LinesCase{"FarApartOnDifferentChannels", "1 -48806446 200/10\n2 1000 -\n",
+                  "   1 -48806446 0 200/10\n   2     1000 0 -\n", ""}),
+    CaseName{});
+
 // The largest time of all is loaded; its sequence is then too long for a
 // WAV header, which is refused before out.wav is touched.
 TEST(NumberRange, LargestTimeLoadsButIsTooLongForWav) {

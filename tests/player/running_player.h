@@ -50,7 +50,9 @@ public:
     // How long wait() waited, from the call to the child's end.
     std::chrono::duration<double> waited() const { return waited_; }
 
-    // After wait(): what the child wrote.
+    // After wait(): what the child wrote. Standard error in a file (not on
+    // a terminal) can also be read while the child runs: what it wrote so
+    // far.
     std::string out() const;
     std::string err() const;
 

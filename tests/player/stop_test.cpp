@@ -8,9 +8,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "case_name.h"
 #include "jack_server.h"
@@ -78,6 +81,76 @@ TEST_P(StoppedRender, LeavesAShorterValidWav) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StopSignal, StoppedRender, signalCases, CaseName{});
+
+uint32_t le32(const std::string& bytes, std::size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+// The frames that the header of the file at `path` claims so far.
+uint32_t declaredFrames(const std::filesystem::path& path) {
+    std::string header(44, '\0');
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(header.data(), 44)) return 0;
+    return le32(header, 40) / 4;
+}
+
+// A file cut off at any moment by the end of its writer: its header claims
+// whole frames that the file holds, no more, and they are the session's.
+void expectHeaderTrueToTheFile(const std::string& bytes, const std::string& start) {
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    const uint32_t dataSize = le32(bytes, 40);
+    EXPECT_EQ(le32(bytes, 4), 36 + dataSize);
+    EXPECT_EQ(dataSize % 4, 0u);
+    EXPECT_LE(44u + uint64_t{dataSize}, bytes.size()) << "the header claims frames that are not in the file";
+    const uint32_t frames = dataSize / 4;
+    EXPECT_EQ(bytes.substr(0, 44), expectedHeader(frames));
+    ASSERT_GE(frames, 8192u) << "the header claims less than it did before the end";
+    EXPECT_LT(frames, longFrames);
+    EXPECT_EQ(bytes.substr(44, 4 * 8192), start.substr(44, 4 * 8192));
+}
+
+// Ended without any chance to mend the file: killed outright, or by a
+// second Ctrl-C right behind the first, which ends the process wherever it
+// is, unless the header is being mended.
+struct HardStopCase {
+    const char* name;
+    std::vector<int> signals;
+    int status;
+    friend void PrintTo(const HardStopCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HardStop : public testing::TestWithParam<HardStopCase> {
+protected:
+    Sandbox box;
+};
+
+TEST_P(HardStop, LeavesAHeaderTrueToTheFile) {
+    box.write("start.txt", channels());
+    ASSERT_EQ(box.run({"-W", "-o", "start.wav", "start.txt"}).status, 0);
+    box.write("s.txt", longSession());
+    for (const char* threads : {"1", "3"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        RunningPlayer player({"-W", "--threads", threads, "s.txt"}, box.work(), {});
+        // Until the header claims a block or more, however slow the build.
+        for (int looks = 0; looks < 600 && declaredFrames(box.work() / "out.wav") < 8192; ++looks)
+            std::this_thread::sleep_for(50ms);
+        for (const int signal : GetParam().signals) {
+            player.signal(signal);
+            std::this_thread::sleep_for(2ms);
+        }
+        EXPECT_EQ(player.wait(), GetParam().status);
+        expectHeaderTrueToTheFile(box.read("out.wav"), box.read("start.wav"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StopSignal, HardStop,
+                         testing::Values(HardStopCase{"Killed", {SIGKILL}, 128 + SIGKILL},
+                                         HardStopCase{"TwoInterrupts", {SIGINT, SIGINT}, 130},
+                                         HardStopCase{"InterruptThenTerminate", {SIGINT, SIGTERM}, 130}),
+                         CaseName{});
 
 // A signal sent to the process lands on any of its threads that takes it:
 // one that lands on a render thread stops the render all the same.

@@ -53,7 +53,8 @@ struct FillCase {
 // The file system fills up at `limit` bytes: the run ends with "Write
 // error", and the partial file stays, cut back to the whole frames it holds,
 // with a header that says so. A header that did not fit stays as far as it
-// got.
+// got, and claims no frame: a file's header grows with the frames that have
+// landed.
 class FileSystemFull : public testing::TestWithParam<FillCase> {
 protected:
     Sandbox box;
@@ -70,7 +71,7 @@ TEST_P(FileSystemFull, PartialFileTellsItsLength) {
 
     const std::string bytes = box.read("out.wav");
     if (c.limit < 44) {
-        EXPECT_EQ(bytes, expectedHeader(c.frames).substr(0, static_cast<std::size_t>(c.limit)));
+        EXPECT_EQ(bytes, expectedHeader(0).substr(0, static_cast<std::size_t>(c.limit)));
         return;
     }
     ASSERT_EQ(bytes.size(), 44u + 4u * c.kept);
