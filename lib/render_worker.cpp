@@ -6,12 +6,11 @@
 #include <new>
 
 #include "channel_walk.h"
+#include "context.h"
 #include "dither.h"
-#include "engine.h"
 #include "error.h"
 #include "fixed.h"
 #include "render.h"
-#include "seek.h"
 
 namespace zoverar {
 

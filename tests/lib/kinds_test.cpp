@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "capture.h"
-#include "render.h"
+#include "dither.h"
 #include "signal_measure.h"
 #include "zoverar.h"
 

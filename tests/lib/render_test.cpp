@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "recording_voice.h"
-#include "render.h"
+#include "dither.h"
 #include "zoverar.h"
 
 namespace zoverar::testing {

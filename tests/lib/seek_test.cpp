@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "binaural.h"
-#include "render.h"
+#include "dither.h"
 #include "render_away.h"
-#include "seek.h"
 #include "zoverar.h"
 
 namespace zoverar {
