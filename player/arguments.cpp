@@ -62,12 +62,14 @@ constexpr Option options[] = {
      "-D and --list still show",
      [](Arguments& args, const char*) { args.quiet = true; }, true},
     {"-o", "--output", "FILE",
-     "write FILE instead of out.wav (-W is implied); \"-\" writes\n"
-     "the WAV stream to standard output, into a pipe or a file\n"
-     "(not a terminal), and the echo, comments, dump and listing\n"
-     "then go to standard error",
+     "write FILE instead of out.wav (-W is implied), in the format\n"
+     "its extension names: .wav, .flac (lossless), .ogg, .opus or\n"
+     ".mp3; \"-\" writes the WAV stream to standard output, into a\n"
+     "pipe or a file (not a terminal), and the echo, comments,\n"
+     "dump and listing then go to standard error",
      [](Arguments& args, const char* value) {
          args.outputName = value;
+         args.outputChosen = true;
          args.writeFile = true;
      },
      false, "a file name"},
@@ -100,7 +102,8 @@ void help() {
     std::printf(
         "Usage: tono-run [options] <input-file>\n"
         "Plays a session of binaural beats from an event file on the default audio\n"
-        "device, or writes it to a WAV file (16-bit stereo, 44100 frames per second).\n"
+        "device, or writes it to a sound file: WAV (16-bit stereo, 44100 frames per\n"
+        "second), FLAC, Ogg Vorbis, Opus or MP3.\n"
         "An input file of \"-\" reads the session from standard input.\n"
         "\n"
         "Options:\n");

@@ -10,8 +10,10 @@ struct Arguments {
     bool writeFile = false;  // "-W" (or "-o FILE"): write a WAV file instead of playing
     bool dump = false;       // "-D": print the engine's debug dump
     bool quiet = false;      // "-q": no echo and no comments
-    // "-o FILE": the WAV file to write; "-" is standard output.
+    // "-o FILE": the file to write, its format by its extension; "-" is
+    // standard output.
     const char* outputName = "out.wav";
+    bool outputChosen = false;  // "-o FILE" was given
     bool list = false;               // "--list": print the schedule as a table
     const char* plotFile = nullptr;  // "--plot FILE": draw the schedule into FILE
     unsigned threads = 0;            // "--threads N": render threads for "-W"; 0 for every core

@@ -1,5 +1,5 @@
 // tono-run: plays a timed sequence of binaural beats from an event file, or
-// writes it to a WAV file.
+// writes it to a sound file.
 #include <cstdint>
 #include <cstdio>
 
@@ -8,13 +8,13 @@
 #include "load_events.h"
 #include "loudness_guard.h"
 #include "output_guard.h"
+#include "output_file.h"
 #include "player_error.h"
 #include "session_plot.h"
 #include "session_view.h"
 #include "show_session.h"
 #include "stop_signal.h"
 #include "timing.h"
-#include "wav_file.h"
 #include "zoverar.h"
 
 using namespace player;
@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     const Arguments args = examineArguments(argc, argv);
     if (args.plotFile != nullptr) checkPlotFile(args.plotFile);
     refuseUnsafeOutput(args);
+    // The output's format is settled before anything is loaded or written.
+    const OutputFormat format = args.writeFile ? outputFormatOf(args.outputName) : OutputFormat::wav;
 
     // The echo, the comments, the dump and the listing go to standard
     // output, unless the WAV stream goes there: it must stay clean.
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
 
     catchStopSignals();
     if (args.writeFile)
-        writeWavFile(ctx, endTime, args.outputName, args.threads);
+        writeOutputFile(ctx, endTime, args, format);
     else if (!shows)
         playLive(ctx, endTime);
 

@@ -172,9 +172,10 @@ void writeWavHeader(int32_t frames) {
     writeOut(header.data(), headerSize);
 }
 
-void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned threads) {
+void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned threads, const char* tooLongAdvice) {
     if (frames > maxWavFrames)
-        error("Sequence too long for %s: %d frames, at most %d", displayName(name).c_str(), frames, maxWavFrames);
+        error("Sequence too long for %s: %d frames, at most %d%s", displayName(name).c_str(), frames, maxWavFrames,
+              tooLongAdvice);
     openOutput(name);
     writeWavHeader(frames);
 

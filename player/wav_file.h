@@ -25,11 +25,13 @@ void writeWavHeader(int32_t frames);
 // context's frames 0 to frames - 1 into it, front to back, rendered by
 // `threads` threads (0: every core) into a fixed set of buffers and written
 // in time order. A length the header cannot describe is refused before the
-// file is touched. Every failure is fatal. A stop signal (stop_signal.h)
+// file is touched, its message ending in `tooLongAdvice`. Every failure is
+// fatal. A stop signal (stop_signal.h)
 // ends the render between blocks: the file then holds the frames written so
 // far, its header says so, and the process ends with the signal's status.
 // Shows a progress line on a terminal when the render takes longer than a
 // second.
-void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name = "out.wav", unsigned threads = 0);
+void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name = "out.wav", unsigned threads = 0,
+                  const char* tooLongAdvice = "");
 
 }  // namespace player

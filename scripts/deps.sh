@@ -17,10 +17,10 @@ run_packages=(
   portaudio19-dev                      # live playback
   libasound2-dev libjack-jackd2-dev    # quieting the host audio libraries
   libcairo2-dev                        # tono-run --plot
+  libsndfile1-dev libsoxr-dev          # tono-run -W to .flac .ogg .opus .mp3; the tests read files back
 )
 test_packages=(
   libgtest-dev libgmock-dev            # tests
-  libsndfile1-dev                      # tests: reading out.wav back
   librsvg2-bin poppler-utils           # tests: reading SVG and PDF plots back
   help2man man-db bash-completion      # the manual page and the completion, and their tests
   dpkg-dev file                        # the Debian package (cpack -G DEB) and its test

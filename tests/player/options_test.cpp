@@ -130,7 +130,9 @@ TEST(Options, TooLongForTheHeaderNamesTheOutputFile) {
     box.write("s.txt", "1 24403024 -\n");
     const RunResult r = box.run({"-W", "-o", "long.wav", "s.txt"}, guardedAgainstHugeFiles());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Sequence too long for long.wav: 1073741856 frames, at most 1073741814\n");
+    // A file the user named is told which formats hold the session.
+    const std::string advice = TONO_RUN_ENCODES ? "; a .flac, .ogg, .opus or .mp3 file holds it" : "";
+    EXPECT_EQ(r.err, "Sequence too long for long.wav: 1073741856 frames, at most 1073741814" + advice + "\n");
     EXPECT_FALSE(box.exists("long.wav"));
 }
 

@@ -119,20 +119,29 @@ std::string longSession() {
     return session + "1 3700000 -\n";
 }
 
-// A long render shows its line after a second; stopped, it clears it.
+// A long render shows its line after a second; stopped, it clears it. So
+// does a render into a compressed file, which the encoder takes as it comes.
 TEST(Progress, LongRenderShowsTheLineAndClearsItWhenStopped) {
     Sandbox box;
     box.write("s.txt", longSession());
-    RunningPlayer player({"-W", "--threads", "1", "s.txt"}, box.work(), {{}, true});
-    std::this_thread::sleep_for(2500ms);
-    player.signal(SIGINT);
-    ASSERT_EQ(player.wait(), 130);
+    std::vector<std::vector<std::string>> outputs = {{}};
+    if (TONO_RUN_ENCODES) outputs.push_back({"-o", "s.flac"});
+    for (const std::vector<std::string>& output : outputs) {
+        SCOPED_TRACE(output.empty() ? "out.wav" : output[1]);
+        std::vector<std::string> args = {"-W", "--threads", "1"};
+        args.insert(args.end(), output.begin(), output.end());
+        args.push_back("s.txt");
+        RunningPlayer player(args, box.work(), {{}, true});
+        std::this_thread::sleep_for(2500ms);
+        player.signal(SIGINT);
+        ASSERT_EQ(player.wait(), 130);
 
-    Drawn drawn;
-    // Over an hour in all (3700000 x 44 + 8800 frames), so with hours.
-    ASSERT_TRUE(parse(player.err(), R"(\d:\d\d:\d\d / 1:01:31 \[[#-]{30}\])", drawn));
-    ASSERT_FALSE(drawn.lines.empty());
-    EXPECT_TRUE(drawn.cleared) << player.err();
+        Drawn drawn;
+        // Over an hour in all (3700000 x 44 + 8800 frames), so with hours.
+        ASSERT_TRUE(parse(player.err(), R"(\d:\d\d:\d\d / 1:01:31 \[[#-]{30}\])", drawn));
+        ASSERT_FALSE(drawn.lines.empty());
+        EXPECT_TRUE(drawn.cleared) << player.err();
+    }
 }
 
 struct WidthCase {

@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "case_name.h"
 #include "jack_server.h"
 #include "player_run.h"
 #include "running_player.h"
+#include "sound_expect.h"
 #include "wav_expect.h"
 
 namespace player_test {
@@ -91,6 +94,49 @@ TEST(StopSignal, OnARenderThreadStopsTheRender) {
     EXPECT_GT(wav.frames, 0);
     EXPECT_LT(static_cast<uint32_t>(wav.frames), longFrames);
 }
+
+struct EncodedCase {
+    const char* name;
+    const char* file;
+    friend void PrintTo(const EncodedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StoppedEncoding : public testing::TestWithParam<EncodedCase> {
+protected:
+    Sandbox box;
+};
+
+// Ctrl-C while a compressed file is written: the file is ended properly
+// after what was rendered, its header counting the frames a reader gets.
+TEST_P(StoppedEncoding, LeavesAShorterFileOfItsFormat) {
+    if (!TONO_RUN_ENCODES) GTEST_SKIP() << "this tono-run writes WAV only";
+    const char* file = GetParam().file;
+    box.write("s.txt", longSession());
+    RunningPlayer player({"-W", "--threads", "2", "-o", file, "s.txt"}, box.work(), {});
+    std::this_thread::sleep_for(1s);
+    player.signal(SIGINT);
+    EXPECT_EQ(player.wait(), 130);
+    EXPECT_EQ(player.err(), "");
+
+    const SoundContent sound = readSound(box.work() / file);
+    ASSERT_TRUE(sound.opened) << sound.error;
+    const double seconds = static_cast<double>(sound.frames()) / sound.rate;
+    EXPECT_GT(seconds, 0.5) << "not a chunk encoded in a second";
+    EXPECT_LT(seconds, longFrames / 44100.0);
+    EXPECT_EQ(sound.headerFrames, static_cast<long long>(sound.frames()));
+    if (std::string_view(file).ends_with(".flac")) {
+        // The session's real start, as the WAV file of the channels alone.
+        box.write("start.txt", channels());
+        ASSERT_EQ(box.run({"-W", "-o", "start.wav", "start.txt"}).status, 0);
+        const SoundContent start = readSound(box.work() / "start.wav");
+        EXPECT_TRUE(std::equal(start.samples.begin(), start.samples.begin() + 2 * 8192, sound.samples.begin()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StopSignal, StoppedEncoding,
+                         testing::Values(EncodedCase{"Flac", "s.flac"}, EncodedCase{"Vorbis", "s.ogg"},
+                                         EncodedCase{"Opus", "s.opus"}, EncodedCase{"Mp3", "s.mp3"}),
+                         CaseName{});
 
 // Each of these plays to a sound server whose dummy device takes sound in
 // real time, so that the session is still playing when the signal comes.

@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
-#include <cmath>
-#include <numbers>
 #include <string>
 
 #include "case_name.h"
 #include "player_run.h"
+#include "sound_expect.h"
 #include "wav_expect.h"
 
 namespace player_test {
@@ -70,19 +69,6 @@ TEST(WavFile, EmptyFileSizes) {
     EXPECT_EQ(bytes.substr(44), std::string(35200, '\0'));
 }
 
-// The strength of frequency f in one channel of interleaved samples, over
-// `count` frames from the first.
-double strength(const std::vector<int16_t>& samples, int channel, std::size_t count, double f) {
-    double re = 0, im = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double x = samples[2 * i + static_cast<std::size_t>(channel)];
-        const double w = 2 * std::numbers::pi * f * static_cast<double>(i) / 44100.0;
-        re += x * std::cos(w);
-        im += x * std::sin(w);
-    }
-    return std::hypot(re, im) / static_cast<double>(count);
-}
-
 int zeroCrossings(const std::vector<int16_t>& samples, int channel, std::size_t count) {
     int crossings = 0;
     for (std::size_t i = 1; i < count; ++i) {
@@ -106,10 +92,10 @@ TEST(WavFile, BinauralToneReachesEachEar) {
     constexpr std::size_t second = 44100;
     constexpr int left = 0, right = 1;
     // A half-scale sine has a strength of about a quarter of full scale.
-    EXPECT_NEAR(strength(wav.samples, left, second, 205), 16384 / 2.0, 300);
-    EXPECT_NEAR(strength(wav.samples, right, second, 195), 16384 / 2.0, 300);
-    for (double other : {195.0, 200.0, 210.0}) EXPECT_LT(strength(wav.samples, left, second, other), 20) << other;
-    for (double other : {190.0, 200.0, 205.0}) EXPECT_LT(strength(wav.samples, right, second, other), 20) << other;
+    EXPECT_NEAR(strength(wav.samples, left, 0, second, 44100, 205), 16384 / 2.0, 300);
+    EXPECT_NEAR(strength(wav.samples, right, 0, second, 44100, 195), 16384 / 2.0, 300);
+    for (double other : {195.0, 200.0, 210.0}) EXPECT_LT(strength(wav.samples, left, 0, second, 44100, other), 20) << other;
+    for (double other : {190.0, 200.0, 205.0}) EXPECT_LT(strength(wav.samples, right, 0, second, 44100, other), 20) << other;
     EXPECT_NEAR(zeroCrossings(wav.samples, left, second), 2 * 205, 1);
     EXPECT_NEAR(zeroCrossings(wav.samples, right, second), 2 * 195, 1);
 }

@@ -1,0 +1,215 @@
+// Writing the sequence to a compressed file through libsndfile. The render
+// hands its chunks, in time order, to the encoder thread; the encoder feeds
+// them to libsndfile, which writes through a stdio stream of the player's
+// own so that every failed write is seen.
+#include "encoded_file.h"
+
+#include <sndfile.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "encoder_thread.h"
+#include "parallel_render.h"
+#include "player_error.h"
+#include "progress_line.h"
+#include "resampler.h"
+#include "stop_signal.h"
+#include "timing.h"
+
+namespace player {
+
+namespace {
+
+constexpr int channels = 2;
+constexpr int engineRate = static_cast<int>(sampleRate);
+
+void setNumber(SNDFILE* file, int command, double value) { sf_command(file, command, &value, sizeof value); }
+void setWhole(SNDFILE* file, int command, int value) { sf_command(file, command, &value, sizeof value); }
+
+// How each format is encoded. The settings keep both ears' tones, and so the
+// beat between them, intact at a small size: tone sessions are far easier to
+// code than music, and none of these codes one ear from the other.
+struct Encoding {
+    OutputFormat format;
+    const char* name;  // as messages name it
+    int sfFormat;
+    int rate;           // frames per second in the file
+    bool floatSamples;  // fed floating point instead of 16-bit samples
+    void (*tune)(SNDFILE*);
+};
+
+constexpr Encoding encodings[] = {
+    // Level 5 of 8: the stronger levels take twice the time for half a
+    // percent less.
+    {OutputFormat::flac, "FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, engineRate, false,
+     [](SNDFILE* f) { setNumber(f, SFC_SET_COMPRESSION_LEVEL, 5.0 / 8.0); }},
+    // Quality 5 of 10, variable bit rate.
+    {OutputFormat::vorbis, "Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, engineRate, true,
+     [](SNDFILE* f) { setNumber(f, SFC_SET_VBR_ENCODING_QUALITY, 0.5); }},
+    // Opus runs at 48000 frames per second only. Variable bit rate around
+    // 100 kbit/s: the level runs from the largest rate, 0, to the smallest, 1.
+    {OutputFormat::opus, "Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, true,
+     [](SNDFILE* f) { setNumber(f, SFC_SET_COMPRESSION_LEVEL, 0.82); }},
+    // Variable bit rate at a high quality (0 is the best, 1 the least).
+    {OutputFormat::mp3, "MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, engineRate, true,
+     [](SNDFILE* f) {
+         setWhole(f, SFC_SET_BITRATE_MODE, SF_BITRATE_MODE_VARIABLE);
+         setNumber(f, SFC_SET_COMPRESSION_LEVEL, 0.3);
+     }},
+};
+
+const Encoding& encodingOf(OutputFormat format) {
+    for (const Encoding& e : encodings)
+        if (e.format == format) return e;
+    return encodings[0];  // WAV never comes here
+}
+
+SF_INFO infoOf(const Encoding& e) {
+    SF_INFO info{};
+    info.samplerate = e.rate;
+    info.channels = channels;
+    info.format = e.sfFormat;
+    return info;
+}
+
+// The file under libsndfile. A failed write or seek is remembered: some of
+// libsndfile's encoders do not pass a failure on (its 1.2.0 MP3 writer
+// reports every write as done).
+struct Stream {
+    std::FILE* file = nullptr;
+    bool failed = false;
+};
+
+Stream& streamOf(void* user) { return *static_cast<Stream*>(user); }
+
+sf_count_t streamTell(void* user) { return ftello(streamOf(user).file); }
+
+sf_count_t streamSeek(sf_count_t offset, int whence, void* user) {
+    Stream& s = streamOf(user);
+    // A seek first writes out what the stream holds.
+    if (fseeko(s.file, offset, whence) != 0) s.failed = true;
+    return ftello(s.file);
+}
+
+sf_count_t streamLength(void* user) {
+    Stream& s = streamOf(user);
+    const off_t at = ftello(s.file);
+    if (fseeko(s.file, 0, SEEK_END) != 0) s.failed = true;
+    const off_t length = ftello(s.file);
+    if (fseeko(s.file, at, SEEK_SET) != 0) s.failed = true;
+    return length;
+}
+
+sf_count_t streamRead(void* ptr, sf_count_t count, void* user) {
+    return static_cast<sf_count_t>(std::fread(ptr, 1, static_cast<std::size_t>(count), streamOf(user).file));
+}
+
+sf_count_t streamWrite(const void* ptr, sf_count_t count, void* user) {
+    Stream& s = streamOf(user);
+    const std::size_t written = std::fwrite(ptr, 1, static_cast<std::size_t>(count), s.file);
+    if (written != static_cast<std::size_t>(count)) s.failed = true;
+    return static_cast<sf_count_t>(written);
+}
+
+SF_VIRTUAL_IO streamCalls{streamLength, streamSeek, streamRead, streamWrite, streamTell};
+
+// One compressed file being written: the stream, libsndfile's encoder on
+// it, and for a rate other than the engine's, the resampler in front.
+class EncodedFile {
+public:
+    EncodedFile(const char* name, const Encoding& encoding, int32_t pieceFrames)
+        : encoding_(encoding), floats_(encoding.floatSamples ? channels * static_cast<std::size_t>(pieceFrames) : 0) {
+        stream_.file = std::fopen(name, "w+b");
+        if (stream_.file == nullptr) error("Can't create %s", name);
+        // Large writes: the encoders hand out a few kilobytes at a time.
+        std::setvbuf(stream_.file, nullptr, _IOFBF, 1 << 16);
+        SF_INFO info = infoOf(encoding);
+        sound_ = sf_open_virtual(&streamCalls, SFM_WRITE, &info, &stream_);
+        if (sound_ == nullptr) error("Can't encode %s: %s", name, sf_strerror(nullptr));
+        encoding.tune(sound_);
+        if (encoding.rate != engineRate) resampler_.emplace(sampleRate, encoding.rate);
+    }
+    EncodedFile(const EncodedFile&) = delete;
+    EncodedFile& operator=(const EncodedFile&) = delete;
+
+    // The encoder thread: the next frames of the session.
+    bool encode(const int16_t* samples, int32_t frames) {
+        if (resampler_)
+            return resampler_->process(samples, frames, [this](const float* s, int32_t n) { return writeFloats(s, n); });
+        if (!encoding_.floatSamples) return sf_writef_short(sound_, samples, frames) == frames && !stream_.failed;
+        // The lossy encoders work in floating point anyway, and libsndfile
+        // 1.2.0's MP3 writer mangles 16-bit input (a tone written so decodes
+        // as noise near full scale); floats reach every encoder intact.
+        for (std::size_t i = 0; i < channels * static_cast<std::size_t>(frames); ++i)
+            floats_[i] = static_cast<float>(samples[i]) / 32768.0f;
+        return writeFloats(floats_.data(), frames);
+    }
+
+    // Ends the file after the frames encoded: what the resampler still holds
+    // (unless writing failed already), the encoder's last frames and the
+    // headers that count them. False when any of it failed to reach the file.
+    bool close(bool writingFailed) {
+        bool ok = true;
+        if (resampler_ && !writingFailed)
+            ok = resampler_->flush([this](const float* s, int32_t n) { return writeFloats(s, n); });
+        ok = sf_close(sound_) == 0 && ok;
+        // Flushed on its own first: some C runtimes' fclose reports success
+        // even when its own final flush failed.
+        ok = std::fflush(stream_.file) == 0 && ok;
+        ok = std::fclose(stream_.file) == 0 && ok;
+        return ok && !stream_.failed;
+    }
+
+private:
+    bool writeFloats(const float* samples, int32_t frames) {
+        return sf_writef_float(sound_, samples, frames) == frames && !stream_.failed;
+    }
+
+    const Encoding& encoding_;
+    Stream stream_;
+    SNDFILE* sound_ = nullptr;
+    std::optional<Resampler> resampler_;
+    std::vector<float> floats_;
+};
+
+}  // namespace
+
+bool encodersBuiltIn() { return true; }
+
+void checkEncodedFormat(const char* name, OutputFormat format) {
+    const Encoding& encoding = encodingOf(format);
+    SF_INFO info = infoOf(encoding);
+    if (!sf_format_check(&info))
+        error("Can't write %s: this tono-run's libsndfile has no %s encoder", name, encoding.name);
+}
+
+void writeEncodedFile(tono_ctx* ctx, int32_t frames, const char* name, OutputFormat format, unsigned threads) {
+    constexpr ChunkGrid chunks{};
+    EncodedFile file(name, encodingOf(format), chunks.frames);
+    EncoderThread encoder([&file](const int16_t* samples, int32_t n) { return file.encode(samples, n); },
+                          chunks.frames);
+
+    ProgressLine progress(frames, std::chrono::seconds(1));
+    int32_t handed = 0;
+    const auto write = [&](const void* bytes, int32_t len) {
+        encoder.hand(bytes, len);
+        handed += len / (channels * 2);
+        progress.show(handed);
+    };
+    const auto stop = [&encoder] { return stopSignal() != 0 || encoder.failed(); };
+    renderInOrder(ctx, frames, threads, chunks, write, stop);
+    encoder.finish();
+    progress.clear();
+
+    const bool writingFailed = encoder.failed();
+    const bool closed = file.close(writingFailed);
+    if (writingFailed) error("Write error");
+    if (!closed) error("Write failed in close");
+    if (handed < frames) exitForSignal(stopSignal());
+}
+
+}  // namespace player

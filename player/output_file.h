@@ -1,0 +1,34 @@
+// The file that -W writes: its format follows the extension of its name,
+// and each format has its writer.
+#pragma once
+
+#include <cstdint>
+
+#include "arguments.h"
+#include "zoverar.h"
+
+namespace player {
+
+enum class OutputFormat {
+    wav,     // 16-bit PCM behind a 44-byte header (wav_file.h)
+    flac,    // lossless: decodes to exactly the WAV's frames
+    vorbis,  // Ogg Vorbis
+    opus,    // Ogg Opus, at 48000 frames per second
+    mp3,     // MPEG-1 Layer III
+};
+
+// The format of the file `name`, from its extension, in any case: ".wav",
+// ".flac", ".ogg", ".opus" or ".mp3". Standard output ("-"), a name without
+// an extension and an existing path that is no regular file (a device, a
+// FIFO) are WAV. Any other extension is fatal, with a message that lists the
+// formats; so is a format that this player was built without. Called before
+// the session is loaded, so that nothing is written for a refused name.
+OutputFormat outputFormatOf(const char* name);
+
+// Writes the context's frames 0 to frames - 1 to the file that `args` names,
+// in `format`, on the render threads it asks for. Every failure is fatal; a
+// stop signal leaves a shorter file of the same format and ends the process
+// with the signal's status.
+void writeOutputFile(tono_ctx* ctx, int32_t frames, const Arguments& args, OutputFormat format);
+
+}  // namespace player
