@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
 #include "player_run.h"
 #include "zoverar.h"
 
@@ -32,13 +33,8 @@ std::string libraryListing(const std::vector<HandedOver>& events) {
         EXPECT_EQ(message, nullptr) << e.spec;
         std::free(message);
     }
-    FILE* out = std::tmpfile();
-    tono_debug_dump(ctx, out);
+    const std::string text = zoverar::testing::written_by([ctx](FILE* out) { tono_debug_dump(ctx, out); });
     tono_term(ctx);
-    std::string text;
-    std::rewind(out);
-    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
-    std::fclose(out);
     return text;
 }
 
