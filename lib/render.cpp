@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "channel_walk.h"
+#include "context.h"
 #include "dither.h"
 #include "fixed.h"
 

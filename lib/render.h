@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "context.h"
 #include "dither.h"
+#include "zoverar.h"
 
 namespace zoverar {
 
