@@ -16,10 +16,10 @@
 
 #include <cstdlib>
 
-#include "binaural_loop.h"
+#include "binaural.h"
+#include "context.h"
 #include "cpu_features.h"
 #include "dither.h"
-#include "engine.h"
 #include "noise.h"
 #include "pulse.h"
 #include "sine_table.h"

@@ -36,28 +36,27 @@ function(zoverar_install_library target)
   install(EXPORT ${target}Targets NAMESPACE zoverar:: DESTINATION ${ZOVERAR_CMAKE_INSTALL_DIR})
 endfunction()
 
-# The libraries a C program linking the static library needs besides it:
-# those the C++ compiler links on its own and the C compiler does not (the
-# C++ runtime), and the maths library.
-set(ZOVERAR_RUNTIME_LIBS ${CMAKE_CXX_IMPLICIT_LINK_LIBRARIES})
+# What a C program linked by a plain C compiler needs besides the static
+# library, for the pkg-config file, which (unlike CMake's package) knows
+# nothing of link languages: the libraries the C++ link driver adds to what
+# the C driver links (the C++ runtime), and the maths library, as flags.
+set(zoverar_pc_runtime_libs ${CMAKE_CXX_IMPLICIT_LINK_LIBRARIES})
 if(CMAKE_C_IMPLICIT_LINK_LIBRARIES)
-  list(REMOVE_ITEM ZOVERAR_RUNTIME_LIBS ${CMAKE_C_IMPLICIT_LINK_LIBRARIES})
+  list(REMOVE_ITEM zoverar_pc_runtime_libs ${CMAKE_C_IMPLICIT_LINK_LIBRARIES})
 endif()
 if(UNIX)
-  list(APPEND ZOVERAR_RUNTIME_LIBS m)
+  list(APPEND zoverar_pc_runtime_libs m)
 endif()
-list(REMOVE_DUPLICATES ZOVERAR_RUNTIME_LIBS)
-
-# The same list as linker flags, for a pkg-config file.
-set(ZOVERAR_RUNTIME_FLAGS "")
-foreach(lib IN LISTS ZOVERAR_RUNTIME_LIBS)
+list(REMOVE_DUPLICATES zoverar_pc_runtime_libs)
+set(ZOVERAR_PC_RUNTIME_FLAGS "")
+foreach(lib IN LISTS zoverar_pc_runtime_libs)
   if(IS_ABSOLUTE "${lib}" OR lib MATCHES "^-")
-    string(APPEND ZOVERAR_RUNTIME_FLAGS " ${lib}")
+    string(APPEND ZOVERAR_PC_RUNTIME_FLAGS " ${lib}")
   else()
-    string(APPEND ZOVERAR_RUNTIME_FLAGS " -l${lib}")
+    string(APPEND ZOVERAR_PC_RUNTIME_FLAGS " -l${lib}")
   endif()
 endforeach()
-string(STRIP "${ZOVERAR_RUNTIME_FLAGS}" ZOVERAR_RUNTIME_FLAGS)
+string(STRIP "${ZOVERAR_PC_RUNTIME_FLAGS}" ZOVERAR_PC_RUNTIME_FLAGS)
 
 # The prefix as the pkg-config file finds it from where it is installed, so
 # that the installed tree may be moved (or installed with --prefix).

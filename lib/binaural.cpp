@@ -1,15 +1,13 @@
 // The binaural beat voice: reading its spec text, sliding, rendering
-// from the sine table and dumping its state.
+// from the sine table, seeking and dumping its state.
 #include "binaural.h"
 
 #include <cmath>
 
 #include "alloc.h"
-#include "binaural_loop.h"
 #include "cpu_features.h"
 #include "fixed.h"
 #include "scanner.h"
-#include "seek.h"
 #include "sine_table.h"
 
 namespace zoverar {
@@ -17,6 +15,24 @@ namespace zoverar {
 namespace {
 
 bin_voice* as_bin(voice* v) { return static_cast<bin_voice*>(v); }
+
+// One frame of the voice, the one recurrence that the loop and seeking both
+// step by: the phases advance by the carrier and beat, which move on by
+// their slides' steps; then the frame's samples are taken, at the advanced
+// phases with the loudness from before this frame's step, by
+// `sample(phase_l, phase_r, factor)`; then the loudness steps.
+template <class Sample>
+void step_frame(bin_voice& v, Sample&& sample) {
+    v.phase_l += static_cast<uint32_t>(v.carrier) + static_cast<uint32_t>(v.beat);
+    v.phase_r += static_cast<uint32_t>(v.carrier) - static_cast<uint32_t>(v.beat);
+    step_frequency(&v.carrier, &v.carrier_frac, v.carrier_inc);
+    step_frequency(&v.beat, &v.beat_frac, v.beat_inc);
+    sample(v.phase_l, v.phase_r, static_cast<int32_t>(v.amp >> 20));
+    v.amp += static_cast<uint32_t>(v.amp_inc);
+}
+
+// Seeking steps without taking samples.
+constexpr auto no_samples = [](uint32_t, uint32_t, int32_t) {};
 
 }  // namespace
 
@@ -98,17 +114,33 @@ void bin_gen(voice* v, int32_t count, int32_t* mix) {
 void bin_gen_scalar(bin_voice* voice_state, int32_t count, int32_t* mix) {
     bin_voice v = *voice_state;  // work on a local copy, kept in registers
     for (int32_t i = 0; i < count; ++i, mix += 2) {
-        v.phase_l += static_cast<uint32_t>(v.carrier) + static_cast<uint32_t>(v.beat);
-        v.phase_r += static_cast<uint32_t>(v.carrier) - static_cast<uint32_t>(v.beat);
-        step_frequency(&v.carrier, &v.carrier_frac, v.carrier_inc);
-        step_frequency(&v.beat, &v.beat_frac, v.beat_inc);
-        const auto factor = static_cast<int32_t>(v.amp >> 20);
-        mix[0] = add_wrap(mix[0], sine_sample(v.phase_l, factor));
-        mix[1] = add_wrap(mix[1], sine_sample(v.phase_r, factor));
-        v.amp += static_cast<uint32_t>(v.amp_inc);
+        step_frame(v, [mix](uint32_t phase_l, uint32_t phase_r, int32_t factor) {
+            mix[0] = add_wrap(mix[0], sine_sample(phase_l, factor));
+            mix[1] = add_wrap(mix[1], sine_sample(phase_r, factor));
+        });
     }
     *voice_state = v;
 }
+
+void bin_seek(bin_voice* v, uint32_t frames) {
+    // The closed form needs the frequencies to step as 48-bit numbers.
+    while (frames > 0 && !steps_linearly(*v)) {
+        step_frame(*v, no_samples);
+        --frames;
+    }
+    if (frames == 0) return;
+    const progression carrier = progress(v->carrier, v->carrier_frac, v->carrier_inc, frames);
+    const progression beat = progress(v->beat, v->beat_frac, v->beat_inc, frames);
+    v->phase_l += carrier.sum + beat.sum;
+    v->phase_r += carrier.sum - beat.sum;
+    v->carrier = carrier.value;
+    v->carrier_frac = carrier.frac;
+    v->beat = beat.value;
+    v->beat_frac = beat.frac;
+    v->amp += frames * static_cast<uint32_t>(v->amp_inc);
+}
+
+void bin_seek(voice* v, uint32_t frames) { bin_seek(as_bin(v), frames); }
 
 void bin_dump(voice* voice_header, FILE* out) {
     const bin_voice* v = as_bin(voice_header);

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine.h"
+#include "cpu_features.h"
 #include "fixed.h"
 #include "slide_steps.h"
+#include "voice_types.h"
 
 namespace zoverar {
 
@@ -32,6 +33,28 @@ void bin_xfer(voice* from, voice* to);
 void bin_gen(voice* v, int32_t count, int32_t* mix);
 void bin_dump(voice* v, FILE* out);
 void bin_view(const voice* v, double rate, tono_voice_view* out);
+
+// Moves a binaural voice's running state (phases, carrier and beat with
+// their fractions, amplitude) on by `frames` frames, exactly as that many
+// frames of bin_gen would, 32-bit wrap-around included. The phases add up
+// the whole parts of an arithmetic progression of 16.16 values, which is a
+// floor sum; the amplitude moves linearly. A state no slide can set up (a
+// fraction outside 0..65535, a frequency step above the cap) is stepped
+// frame by frame until the closed form holds.
+void bin_seek(bin_voice* v, uint32_t frames);
+// The same as the binaural type's `seek` operation.
+void bin_seek(voice* v, uint32_t frames);
+
+// The per-frame loop of bin_gen in its variants. bin_gen runs the fastest
+// one this processor has; every variant gives the same sums and leaves the
+// voice in the same state, bit for bit.
+//
+// The reference loop, one frame at a time; the fallback everywhere.
+void bin_gen_scalar(bin_voice* v, int32_t count, int32_t* mix);
+#if ZOVERAR_HAVE_AVX2_CODE
+// Eight frames a step (binaural_avx2.cpp). Only where cpu_has_avx2().
+void bin_gen_avx2(bin_voice* v, int32_t count, int32_t* mix);
+#endif
 
 // Whether the voice's frequencies step as 48-bit numbers from here on: both
 // fractions in range and both steps within the cap, as slides set them up.

@@ -9,7 +9,7 @@
 // frames on is eight steps on. The same holds for the beat. A phase is the
 // running sum of the increments before it, which each step forms as a prefix
 // sum across the lanes.
-#include "binaural_loop.h"
+#include "binaural.h"
 
 #if ZOVERAR_HAVE_AVX2_CODE
 

@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine.h"
+#include "context.h"
 #include "fixed.h"
+#include "voice_types.h"
 
 namespace zoverar {
 
@@ -44,6 +45,20 @@ template <class Cursor>
 void render_walk(Cursor& cursor, int32_t* mix, int32_t start, int32_t end) {
     walk_channel(cursor, start, end, [mix](voice* v, int32_t offset, int32_t frames) {
         v->type->gen(v, frames, mix + 2 * static_cast<std::ptrdiff_t>(offset));
+    });
+}
+
+// Moves any voice on by `frames` frames as its `gen` would: by its type's
+// `seek`, or for a type without one by rendering into scratch space.
+void seek_voice(voice* v, uint32_t frames);
+
+// Moves a channel's voices from `start` to `end` without rendering: the
+// voices switch as render_walk switches them, and each is sought over its
+// stretch.
+template <class Cursor>
+void seek_walk(Cursor& cursor, int32_t start, int32_t end) {
+    walk_channel(cursor, start, end, [](voice* v, int32_t, int32_t frames) {
+        seek_voice(v, static_cast<uint32_t>(frames));
     });
 }
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "alloc.h"
-#include "engine.h"
+#include "context.h"
 #include "error.h"
 #include "sine_table.h"
 

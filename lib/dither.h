@@ -1,46 +1,35 @@
-// The dithered reduction of 32-bit mix frames to 16-bit output frames, in
-// its variants. `dither_reduce` runs the fastest one this processor has;
-// every variant writes the same samples and ends in the same state.
+// The dither: the process-wide state from which every output frame takes its
+// dither value, its step, one sample's reduction with it, the step taken many
+// times at once (a leap of a fixed length, a jump of any length), and the
+// reduction of 32-bit mix frames to 16-bit output frames in its variants.
+// `dither_reduce` runs the fastest variant this processor has; every variant
+// writes the same samples and ends in the same state.
 #pragma once
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 
 #include "cpu_features.h"
-#include "render.h"
+#include "fixed.h"
 
 namespace zoverar {
 
-// Reduces `frames` stereo mix frames to output frames, each frame taking the
-// next dither value after `d`. Returns the dither state after the last frame.
-uint16_t dither_reduce(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
+// The process-wide dither state: where the next frame's dither comes from.
+uint16_t dither_state();
 
-// Renders `count` frames into `out` a block at a time through `mix`, which
-// has room for `mix_len` frames: each block is zeroed, filled by
-// `fill(mix, frames)` and reduced to 16 bits with the dither from `d` on.
-// Returns the dither after the last frame.
-template <class Fill>
-uint16_t render_blocks(int32_t* mix, int32_t mix_len, int16_t* out, int32_t count, uint16_t d, Fill&& fill) {
-    while (count > 0) {
-        const int32_t n = std::min(count, mix_len);
-        const std::size_t values = 2 * static_cast<std::size_t>(n);
-        std::fill_n(mix, values, 0);
-        fill(mix, n);
-        d = dither_reduce(mix, out, n, d);
-        out += values;
-        count -= n;
-    }
-    return d;
+// Puts the process-wide dither where a run of frames rendered elsewhere
+// would have left it.
+void set_dither_state(uint16_t d);
+
+// The next state of the dither: a full-period recurrence modulo 2^16.
+constexpr uint16_t dither_next(uint16_t d) {
+    return static_cast<uint16_t>(static_cast<uint32_t>(d) * 26125u + 62303u);
 }
 
-// The reference reduction, one frame at a time; the fallback everywhere.
-uint16_t dither_reduce_scalar(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
-
-#if ZOVERAR_HAVE_AVX2_CODE
-// Eight frames a step. Only where cpu_has_avx2().
-uint16_t dither_reduce_avx2(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
-#endif
+// One mix sum, with the frame's dither value added below the output's least
+// significant bit, reduced to 16 bits. Wraps around, never clips.
+constexpr int16_t dither_sample(int32_t sum, uint16_t d) {
+    return static_cast<int16_t>(shr_arith(add_wrap(sum, d), 16));
+}
 
 // The dither's step taken `steps` times at once: d becomes
 // (factor × d + offset) modulo 2^16.
@@ -58,5 +47,22 @@ constexpr dither_leap dither_leap_of(int steps) {
     }
     return {static_cast<uint16_t>(at1 - at0), at0};
 }
+
+// The dither state after `steps` more output frames: the affine step
+// d -> 26125 d + 62303 (mod 2^16) raised to the power `steps` by repeated
+// squaring.
+uint16_t dither_jump(uint16_t d, uint32_t steps);
+
+// Reduces `frames` stereo mix frames to output frames, each frame taking the
+// next dither value after `d`. Returns the dither state after the last frame.
+uint16_t dither_reduce(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
+
+// The reference reduction, one frame at a time; the fallback everywhere.
+uint16_t dither_reduce_scalar(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
+
+#if ZOVERAR_HAVE_AVX2_CODE
+// Eight frames a step. Only where cpu_has_avx2().
+uint16_t dither_reduce_avx2(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
+#endif
 
 }  // namespace zoverar

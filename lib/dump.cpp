@@ -1,7 +1,7 @@
 // The debug dump: a readable listing of a context's channels and voices.
 #include <cmath>
 
-#include "engine.h"
+#include "context.h"
 
 namespace zoverar {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine.h"
+#include "voice_types.h"
 
 namespace zoverar {
 

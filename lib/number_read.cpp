@@ -8,6 +8,8 @@
 #include <limits>
 #include <system_error>
 
+#include "char_class.h"
+
 namespace zoverar {
 
 namespace {

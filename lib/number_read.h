@@ -5,20 +5,6 @@
 
 namespace zoverar {
 
-// The character classes of the scanner, by unsigned byte value in the
-// default locale.
-constexpr bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-constexpr bool is_separator(char c) { return c == ',' || c == ';'; }
-
-constexpr const char* skip_space(const char* p) {
-    while (is_space(*p)) ++p;
-    return p;
-}
-
 // A decimal floating-point number at `p`: leading white space, an optional
 // sign, digits with an optional point, an optional exponent. Returns the
 // position after it and stores the value, or returns null if there is none.

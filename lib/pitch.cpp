@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "char_class.h"
 #include "number_read.h"
 
 namespace zoverar {

@@ -5,7 +5,6 @@
 #include "alloc.h"
 #include "fixed.h"
 #include "scanner.h"
-#include "seek.h"
 #include "sine_table.h"
 #include "slide_steps.h"
 

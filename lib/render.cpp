@@ -1,19 +1,20 @@
-// Rendering: walks each channel's voices through a block, then reduces the
-// 32-bit mix to dithered 16-bit frames.
+// Rendering, and the context's other ways of moving on: tono_gen walks each
+// channel's voices through a block and reduces the 32-bit mix to dithered
+// 16-bit frames, tono_gen32 leaves the mix as it is, and tono_skip moves the
+// channels and the dither on as tono_gen would, without rendering.
 #include "render.h"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "channel_walk.h"
+#include "context.h"
 #include "dither.h"
+#include "fixed.h"
 
 namespace zoverar {
 
 namespace {
-
-// Process-wide: one sequence for every context, never reset.
-uint16_t dither = 0;
 
 // Renders one channel's stretch of the block: each voice from its start
 // frame, into the mix at the matching frame.
@@ -23,10 +24,6 @@ void render_channel(channel* ch, int32_t* mix, int32_t start, int32_t end) {
 }
 
 }  // namespace
-
-uint16_t dither_state() { return dither; }
-
-void set_dither_state(uint16_t d) { dither = d; }
 
 void generate(tono_ctx* ctx, int32_t* mix, int32_t count) {
     const int32_t start = ctx->now.load(std::memory_order_relaxed);
@@ -42,12 +39,25 @@ void generate(tono_ctx* ctx, int32_t* mix, int32_t count) {
 using namespace zoverar;
 
 void tono_gen(tono_ctx* ctx, int16_t* out, int32_t count) {
-    dither = render_blocks(ctx->genbuf, ctx->genbuf_len, out, count, dither,
-                           [ctx](int32_t* mix, int32_t n) { generate(ctx, mix, n); });
+    set_dither_state(render_blocks(ctx->genbuf, ctx->genbuf_len, out, count, dither_state(),
+                                   [ctx](int32_t* mix, int32_t n) { generate(ctx, mix, n); }));
 }
 
 void tono_gen32(tono_ctx* ctx, int32_t* out, int32_t count) {
     if (count < 0) return;
     std::fill_n(out, 2 * static_cast<std::size_t>(count), 0);
     generate(ctx, out, count);
+}
+
+void tono_skip(tono_ctx* ctx, int32_t count) {
+    if (count <= 0) return;
+    const int32_t start = ctx->now.load(std::memory_order_relaxed);
+    const int32_t end = add_wrap(start, count);
+    for (channel* ch = ctx->channels; ch != nullptr; ch = ch->next) {
+        if (ch->cur == nullptr) continue;
+        channel_cursor cursor{ch};
+        seek_walk(cursor, start, end);
+    }
+    ctx->now.store(end, std::memory_order_relaxed);
+    set_dither_state(dither_jump(dither_state(), static_cast<uint32_t>(count)));
 }

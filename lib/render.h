@@ -1,11 +1,14 @@
-// Rendering: one block of every channel into a 32-bit mix, and the dithered
-// reduction of mix sums to 16-bit samples.
+// Rendering: one block of every channel into a 32-bit mix, and the block
+// loop that renders any number of frames through a mix buffer into dithered
+// 16-bit frames.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
-#include "engine.h"
-#include "fixed.h"
+#include "dither.h"
+#include "zoverar.h"
 
 namespace zoverar {
 
@@ -13,23 +16,22 @@ namespace zoverar {
 // switching voices exactly at their start frames, then advances the clock.
 void generate(tono_ctx* ctx, int32_t* mix, int32_t count);
 
-// The process-wide dither state: where the next frame's dither comes from.
-uint16_t dither_state();
-
-// Puts the process-wide dither where a run of frames rendered elsewhere
-// would have left it.
-void set_dither_state(uint16_t d);
-
-// The next state of the process-wide dither: a full-period recurrence
-// modulo 2^16.
-constexpr uint16_t dither_next(uint16_t d) {
-    return static_cast<uint16_t>(static_cast<uint32_t>(d) * 26125u + 62303u);
-}
-
-// One mix sum, with the frame's dither value added below the output's least
-// significant bit, reduced to 16 bits. Wraps around, never clips.
-constexpr int16_t dither_sample(int32_t sum, uint16_t d) {
-    return static_cast<int16_t>(shr_arith(add_wrap(sum, d), 16));
+// Renders `count` frames into `out` a block at a time through `mix`, which
+// has room for `mix_len` frames: each block is zeroed, filled by
+// `fill(mix, frames)` and reduced to 16 bits with the dither from `d` on.
+// Returns the dither after the last frame.
+template <class Fill>
+uint16_t render_blocks(int32_t* mix, int32_t mix_len, int16_t* out, int32_t count, uint16_t d, Fill&& fill) {
+    while (count > 0) {
+        const int32_t n = std::min(count, mix_len);
+        const std::size_t values = 2 * static_cast<std::size_t>(n);
+        std::fill_n(mix, values, 0);
+        fill(mix, n);
+        d = dither_reduce(mix, out, n, d);
+        out += values;
+        count -= n;
+    }
+    return d;
 }
 
 }  // namespace zoverar

@@ -6,23 +6,22 @@
 #include <new>
 
 #include "channel_walk.h"
+#include "context.h"
 #include "dither.h"
-#include "engine.h"
 #include "error.h"
 #include "fixed.h"
 #include "render.h"
-#include "seek.h"
 
 namespace zoverar {
 
 namespace {
 
 // Room for the record of any voice type that workers can render.
-constexpr std::size_t image_room = 128;
+constexpr std::size_t IMAGE_ROOM = 128;
 
 // Whether a worker can hold a voice of this type in an image.
 bool imageable(const voice_type* type) {
-    return type->copy != nullptr && type->size != 0 && type->size <= image_room;
+    return type->copy != nullptr && type->size != 0 && type->size <= IMAGE_ROOM;
 }
 
 // A worker's image of one channel: the running state of its current voice,
@@ -33,7 +32,7 @@ bool imageable(const voice_type* type) {
 // current there.
 struct channel_image {
     const channel* source;
-    alignas(std::max_align_t) unsigned char slots[2][image_room];
+    alignas(std::max_align_t) unsigned char slots[2][IMAGE_ROOM];
     voice* cur;
     int slot;
 

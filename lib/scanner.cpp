@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "char_class.h"
 #include "error.h"
 #include "number_read.h"
 #include "pitch.h"

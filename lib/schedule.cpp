@@ -4,7 +4,7 @@
 #include <new>
 
 #include "alloc.h"
-#include "engine.h"
+#include "context.h"
 #include "error.h"
 #include "fixed.h"
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "engine.h"
+#include "context.h"
 #include "error.h"
 #include "fixed.h"
 

@@ -1,7 +1,9 @@
-// Conversions of spec values to fixed point and the steps of slides.
+// Conversions of spec values to fixed point, the steps of slides, and a
+// slid frequency after any number of frames in closed form.
 #include "slide_steps.h"
 
 #include <cmath>
+#include <utility>
 
 namespace zoverar {
 
@@ -32,6 +34,50 @@ int32_t amplitude_step(uint32_t from, uint32_t to, double frames) {
     if (from == to) return 0;
     if (to > from) return saturate(std::floor((to - from) / frames));
     return -saturate(std::floor((from - to) / frames));
+}
+
+namespace {
+
+// Sum over j = 0 .. n-1 of floor((a j + b) / m), modulo 2^64, for
+// 0 <= a, b < m <= 2^16 and n < 2^32. Each round swaps the roles of a and m,
+// as in Euclid's algorithm; every quotient and remainder is taken from exact
+// values (a n + b stays below 2^48), only the sum wraps.
+uint64_t floor_sum(uint64_t n, uint64_t m, uint64_t a, uint64_t b) {
+    uint64_t sum = 0;
+    for (;;) {
+        if (a >= m) {
+            sum += (n * (n - 1) / 2) * (a / m);
+            a %= m;
+        }
+        if (b >= m) {
+            sum += n * (b / m);
+            b %= m;
+        }
+        const uint64_t top = a * n + b;
+        if (top < m) return sum;
+        n = top / m;
+        b = top % m;
+        std::swap(m, a);
+    }
+}
+
+}  // namespace
+
+// value_j = floor((value * 65536 + frac + j * step) / 65536), the whole part
+// after j steps. With step = 65536 q + r (0 <= r < 65536) that is
+// value + q j + floor((r j + frac) / 65536), whose sum over j is a floor sum.
+progression progress(int32_t value, int32_t frac, int32_t step, uint32_t k) {
+    const uint64_t n = k;
+    const auto whole = static_cast<uint64_t>(static_cast<int64_t>(shr_arith(step, 16)));
+    const uint64_t part = static_cast<uint32_t>(step) & 0xFFFFu;
+    const auto start = static_cast<uint64_t>(static_cast<int64_t>(value));
+    const auto start_frac = static_cast<uint64_t>(frac);
+
+    const uint64_t sum = n * start + whole * (n * (n - 1) / 2) + floor_sum(n, 0x10000, part, start_frac);
+    const uint64_t carried = part * n + start_frac;  // below 2^48
+    const uint64_t end = start + whole * n + (carried >> 16);
+    return {static_cast<int32_t>(static_cast<uint32_t>(end)), static_cast<int32_t>(carried & 0xFFFFu),
+            static_cast<uint32_t>(sum)};
 }
 
 }  // namespace zoverar

@@ -1,6 +1,7 @@
 // What every voice type shares for setting up and stepping its slides: the
 // conversions of spec values to fixed point, the per-frame steps of a slide
-// and the stepping of a 32.16 frequency.
+// and the stepping of a 32.16 frequency, one frame at a time or any number
+// of frames at once.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,17 @@ inline void step_frequency(int32_t* value, int32_t* frac, int32_t inc) {
     *value = add_wrap(*value, shr_arith(*frac, 16));
     *frac &= 0xFFFF;
 }
+
+// A 32.16 frequency (whole part and fraction) stepped by a 16.16 step once a
+// frame, as step_frequency steps it: where it stands after k steps, and the
+// wrapped sum of its whole parts before each of them, which is what a phase
+// gathers. Exact for a fraction in 0..65535 and a step within MAX_FREQ_STEP.
+struct progression {
+    int32_t value;
+    int32_t frac;
+    uint32_t sum;
+};
+progression progress(int32_t value, int32_t frac, int32_t step, uint32_t k);
 
 // A whole number in floating point limited to -2147483647..2147483647
 // (infinities included); NaN, which only a 0/0 could give, becomes 0.

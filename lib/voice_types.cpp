@@ -1,9 +1,9 @@
 // The table of known voice types, in the order spec texts are offered.
+#include "voice_types.h"
+
 #include "binaural.h"
-#include "engine.h"
 #include "noise.h"
 #include "pulse.h"
-#include "seek.h"
 
 namespace zoverar {
 

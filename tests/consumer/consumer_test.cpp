@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,18 +113,35 @@ std::string variantName(const ::testing::TestParamInfo<std::string>& variant) { 
 
 INSTANTIATE_TEST_SUITE_P(Package, Installed, ::testing::Values("static", "shared"), variantName);
 
-// The dynamic symbols an installed shared library defines, by `nm`.
-std::set<std::string> definedSymbols(const fs::path& library) {
+// The version node of every symbol of the package, as the symbol map
+// names it.
+constexpr const char* versionNode = "ZOVERAR_2.0";
+
+// The dynamic symbols of an ELF file, by `nm -D` with `which` (defined or
+// undefined only), each with the version node it is bound to ("" for none).
+// The version nodes themselves, which nm lists as absolute symbols, are
+// left out.
+std::map<std::string, std::string> dynamicSymbols(const fs::path& file, const std::string& which) {
     TempDir dir;
-    const ChildResult run = runChild(NM_PATH, {"-D", "--defined-only", library.string()}, dir.path());
+    const ChildResult run = runChild(NM_PATH, {"-D", "--with-symbol-versions", which, file.string()}, dir.path());
     if (run.status != 0) throw std::runtime_error("nm failed: " + run.err);
-    std::set<std::string> names;
+    std::map<std::string, std::string> symbols;
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {
-        const std::size_t space = line.find_last_of(' ');
-        if (space != std::string::npos) names.insert(line.substr(space + 1));
+        std::istringstream fields(line);
+        std::vector<std::string> parts;
+        for (std::string part; fields >> part;) parts.push_back(part);
+        if (parts.size() < 2 || parts[parts.size() - 2] == "A") continue;
+        const std::string& symbol = parts.back();
+        const std::size_t at = symbol.find('@');
+        if (at == std::string::npos) {
+            symbols[symbol] = "";
+        } else {
+            const std::size_t node = symbol.find_first_not_of('@', at);
+            symbols[symbol.substr(0, at)] = symbol.substr(node);
+        }
     }
-    return names;
+    return symbols;
 }
 
 // The library's soname, by `readelf`.
@@ -152,9 +169,29 @@ TEST(SharedLibraries, CarryTheirMajorVersionAndExportOnlyTheirOperations) {
         EXPECT_EQ(fs::read_symlink(libdir / (file + "." + major)), file + "." + ZOVERAR_VERSION);
         EXPECT_EQ(soname(libdir / file), file + "." + major);
 
-        const std::set<std::string> symbols = definedSymbols(libdir / file);
+        const std::map<std::string, std::string> symbols = dynamicSymbols(libdir / file, "--defined-only");
         EXPECT_TRUE(symbols.count(library.needed));
-        for (const std::string& symbol : symbols) EXPECT_EQ(symbol.rfind("tono_", 0), 0u) << symbol;
+        for (const auto& [symbol, node] : symbols) {
+            EXPECT_EQ(symbol.rfind("tono_", 0), 0u) << symbol;
+            EXPECT_EQ(node, versionNode) << symbol;
+        }
+    }
+}
+
+// A program built against the shared libraries records the version node of
+// every operation it calls, which is what lets a later library keep it
+// running and an older one refuse it.
+TEST(SharedLibraries, ProgramsLinkedAgainstThemRecordTheVersionOfEachOperation) {
+    const fs::path work = fs::path(CONSUMER_WORK) / "shared";
+    for (const fs::path& program : {work / "cmake" / "render" / "render", work / "cc" / "play"}) {
+        SCOPED_TRACE(program.string());
+        std::size_t operations = 0;
+        for (const auto& [symbol, node] : dynamicSymbols(program, "--undefined-only")) {
+            if (symbol.rfind("tono_", 0) != 0) continue;
+            ++operations;
+            EXPECT_EQ(node, versionNode) << symbol;
+        }
+        EXPECT_GT(operations, 0u);
     }
 }
 

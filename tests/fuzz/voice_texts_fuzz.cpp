@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "context.h"
 #include "fixed.h"
 #include "zoverar.h"
 

@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "binaural.h"
-#include "capture.h"
 #include "zoverar.h"
 
 namespace zoverar {
 namespace {
-
-using testing::written_by;
 
 // Every field of a binaural record, header included, so that records
 // compare field by field and their padding takes no part.
@@ -223,17 +220,6 @@ TEST_F(BinauralTest, OffDuplicateCopiesEverythingButTheAmplitude) {
     EXPECT_EQ(fields(*dup), fields(expected));
     v->next = nullptr;
     dup->next = nullptr;
-}
-
-TEST_F(BinauralTest, DumpShowsFieldsAsTheir32BitPatterns) {
-    bin_voice* v = make("200-10/50");
-    v->amp_inc = -38956;
-    EXPECT_EQ(written_by([v](FILE* out) { bin_dump(v, out); }),
-                 ":\n"
-                 "    phase L: 00000000, R: 00000000\n"
-                 "    carrier: 01293726.0000, inc 00000000\n"
-                 "    beat:    FFF891D2.0000, inc 00000000\n"
-                 "    amp:     7FFFFFFF,      inc FFFF67D4\n");
 }
 
 }  // namespace

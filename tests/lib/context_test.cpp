@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine.h"
+#include "context.h"
 #include "error.h"
 #include "recording_voice.h"
 #include "sine_table.h"

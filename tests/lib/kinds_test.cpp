@@ -1,7 +1,6 @@
 // Voices of different kinds on one channel: slides and cuts across kinds,
-// the debug dump of each kind, and render workers and skipping against the
-// sequential render for sessions of every kind, on chosen edge cases and on
-// seeded random sessions.
+// and render workers and skipping against the sequential render for
+// sessions of every kind, on chosen edge cases and on seeded random sessions.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "capture.h"
-#include "render.h"
+#include "dither.h"
 #include "signal_measure.h"
 #include "zoverar.h"
 
@@ -77,44 +75,6 @@ TEST(Kinds, FadeOutAndCutOfEachKind) {
         for (std::size_t i = kSecond; i < kSecond + 100; ++i) EXPECT_EQ(ears.left[i], 0) << spec << " " << i;
         for (std::size_t i = 2 * kSecond; i < ears.left.size(); ++i) EXPECT_EQ(ears.left[i], 0) << spec << " " << i;
     }
-}
-
-TEST(Kinds, DumpShowsEachKindInItsOwnLines) {
-    tono_ctx* ctx = tono_init(44100);
-    ASSERT_EQ(tono_set(ctx, 1, 0, 0, "pink/50"), nullptr);
-    ASSERT_EQ(tono_set(ctx, 1, kSecond, 1, "brown/25"), nullptr);
-    ASSERT_EQ(tono_set(ctx, 2, 0, 0, "200@10/50"), nullptr);
-    const std::string dump = written_by([ctx](FILE* out) { tono_debug_dump(ctx, out); });
-    tono_term(ctx);
-    EXPECT_EQ(dump,
-              "Sampling rate: 44100\n"
-              "Genbuf length: 4096 samples\n"
-              "Now time:      0 ms\n"
-              "Channel 2:\n"
-              "  0 ms (OFF):\n"
-              "    phase L: 00000000, R: 00000000\n"
-              "    carrier: 00000000.0000, inc 00000000\n"
-              "    beat:    00000000.0000, inc 00000000\n"
-              "    amp:     00000000,      inc 00000000\n"
-              "  0 ms:\n"
-              "    phase:   00000000, pulse 00000000\n"
-              "    carrier: 01293726.0000, inc 00000000\n"
-              "    rate:    000EDC5B.0000, inc 00000000\n"
-              "    amp:     7FFFFFFF,      inc 00000000\n"
-              "Channel 1:\n"
-              "  0 ms (OFF):\n"
-              "    phase L: 00000000, R: 00000000\n"
-              "    carrier: 00000000.0000, inc 00000000\n"
-              "    beat:    00000000.0000, inc 00000000\n"
-              "    amp:     00000000,      inc 00000000\n"
-              "  0 ms:\n"
-              "    noise:   pink, frame 00000000\n"
-              "    blend:   00000000,      inc 00017C6F, into brown\n"
-              "    amp:     7FFFFFFF,      inc FFFFA0E5\n"
-              "  1000 ms:\n"
-              "    noise:   brown, frame 00000000\n"
-              "    blend:   00000000,      inc 00000000, into brown\n"
-              "    amp:     3FFFFFFF,      inc 00000000\n");
 }
 
 // What tono_gen renders of a session from frame 0, and what workers render

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "binaural_loop.h"
+#include "binaural.h"
 #include "cpu_features.h"
 #include "dither.h"
 #include "sine_table.h"

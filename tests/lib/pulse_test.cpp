@@ -10,7 +10,6 @@
 
 #include "pulse.h"
 #include "render_away.h"
-#include "seek.h"
 #include "signal_measure.h"
 #include "spec_message.h"
 #include "zoverar.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine.h"
+#include "voice_types.h"
 
 namespace zoverar::testing {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "recording_voice.h"
-#include "render.h"
+#include "dither.h"
 #include "zoverar.h"
 
 namespace zoverar::testing {
@@ -153,42 +153,6 @@ TEST_F(RenderTest, TonoGenCutsCountsIntoBlocksOfGenbufLen) {
     set_mix_origin(ctx->genbuf);
     tono_gen(ctx, out.data(), 4097);
     EXPECT_EQ(recorded_calls(), (call_log{"gen 1 0+4096", "gen 1 0+1"}));
-}
-
-// The reduction of one mix sum with the first dither value of a process.
-struct DitherCase {
-    int32_t sum;
-    int16_t sample;
-};
-
-class DitherSampleTest : public ::testing::TestWithParam<DitherCase> {};
-
-TEST_P(DitherSampleTest, FirstDitherValueRoundsAsExpected) {
-    const uint16_t first = dither_next(0);
-    ASSERT_EQ(first, 62303);
-    EXPECT_EQ(dither_sample(GetParam().sum, first), GetParam().sample);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sums, DitherSampleTest,
-                         ::testing::Values(DitherCase{3233, 1}, DitherCase{3232, 0}, DitherCase{0, 0},
-                                           DitherCase{-1, 0}, DitherCase{-65536, -1},
-                                           DitherCase{2147483647, -32768},  // wraps, no saturation
-                                           DitherCase{2146955265, 32760}, DitherCase{-2146955265, -32759}));
-
-TEST(DitherSequence, RunsThroughAllStatesFromZero) {
-    const std::vector<uint16_t> expected = {62303, 10546, 63209, 21300, 58627, 50822};
-    uint16_t d = 0;
-    for (uint16_t value : expected) {
-        d = dither_next(d);
-        EXPECT_EQ(d, value);
-    }
-    std::vector<bool> seen(65536);
-    d = 0;
-    for (int i = 0; i < 65536; ++i) {
-        d = dither_next(d);
-        ASSERT_FALSE(seen[d]) << "state repeated after " << i << " steps";
-        seen[d] = true;
-    }
 }
 
 }  // namespace

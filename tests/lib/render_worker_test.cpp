@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "capture.h"
-#include "render.h"
+#include "dither.h"
 #include "zoverar.h"
 
 namespace zoverar::testing {

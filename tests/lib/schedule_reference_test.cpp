@@ -15,7 +15,7 @@
 
 #include "binaural.h"
 #include "capture.h"
-#include "engine.h"
+#include "context.h"
 #include "fixed.h"
 #include "zoverar.h"
 

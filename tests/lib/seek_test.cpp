@@ -1,6 +1,5 @@
 // Seeking in closed form against frame-by-frame stepping: a binaural voice
-// moved on by any number of frames, and the dither jumped by any number of
-// steps.
+// moved on by any number of frames.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,9 +7,7 @@
 #include <vector>
 
 #include "binaural.h"
-#include "render.h"
 #include "render_away.h"
-#include "seek.h"
 #include "zoverar.h"
 
 namespace zoverar {
@@ -138,27 +135,6 @@ TEST(VoiceSeekSweep, LongSeeksComposeExactly) {
         const uint32_t first = total / 3 + 12345;
         EXPECT_EQ(seeked(seeked(s, first), total - first), seeked(s, total)) << total;
     }
-}
-
-// The dither, stepped one frame at a time.
-uint16_t dither_stepped(uint16_t d, uint32_t steps) {
-    for (uint32_t i = 0; i < steps; ++i) d = dither_next(d);
-    return d;
-}
-
-TEST(DitherJump, MatchesSteppingFromAnyState) {
-    for (uint32_t from : {0u, 1u, 62303u, 65535u, 12345u})
-        for (uint32_t steps : {0u, 1u, 2u, 3u, 4095u, 4096u, 65535u, 65536u, 65537u, 1000003u}) {
-            const auto d = static_cast<uint16_t>(from);
-            EXPECT_EQ(dither_jump(d, steps), dither_stepped(d, steps)) << from << " + " << steps;
-        }
-}
-
-TEST(DitherJump, FullPeriodReturnsAndLargeCountsReduce) {
-    // The recurrence passes all 65536 states: a jump by any multiple of the
-    // period lands where it started, and the count matters only modulo it.
-    EXPECT_EQ(dither_jump(777, 65536u * 65535u), 777);
-    EXPECT_EQ(dither_jump(777, 4294967295u), dither_stepped(777, 65535));
 }
 
 }  // namespace

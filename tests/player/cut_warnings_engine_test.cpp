@@ -12,8 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "context.h"
 #include "cut_warnings.h"
-#include "engine.h"
 #include "zoverar.h"
 
 namespace player {

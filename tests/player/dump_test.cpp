@@ -1,60 +1,71 @@
 // "-D": the engine's listing of the loaded events, on standard output after
-// the echo and before anything is rendered.
+// the echo and before anything is rendered. What the listing says is the
+// library's matter (and its tests'); here the player must hand over every
+// event as it was read, file milliseconds counted as 44 frames each, to a
+// context at 44100 frames per second that has rendered nothing yet.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "capture.h"
 #include "player_run.h"
+#include "zoverar.h"
 
 namespace player_test {
 namespace {
 
-constexpr const char* contextLines =
-    "Sampling rate: 44100\n"
-    "Genbuf length: 4096 samples\n"
-    "Now time:      0 ms\n";
+// An event as the player must hand it to the library.
+struct HandedOver {
+    int32_t channel;
+    int32_t frame;
+    int slide;
+    const char* spec;
+};
 
-TEST(Dump, EmptyFileListsOnlyTheContext) {
-    Sandbox box;
-    box.write("empty.txt", "");
-    const RunResult r = box.run({"-D", "-W", "empty.txt"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, contextLines);
+// The library's own listing of a new context given `events`.
+std::string libraryListing(const std::vector<HandedOver>& events) {
+    tono_ctx* ctx = tono_init(44100);
+    for (const HandedOver& e : events) {
+        char* message = tono_set(ctx, e.channel, e.frame, e.slide, e.spec);
+        EXPECT_EQ(message, nullptr) << e.spec;
+        std::free(message);
+    }
+    const std::string text = zoverar::testing::written_by([ctx](FILE* out) { tono_debug_dump(ctx, out); });
+    tono_term(ctx);
+    return text;
 }
 
-// A fade-in on one channel, then a second channel: the newer channel comes
-// first; the fade-in shows the channel's silence, the off-duplicate sliding
-// its loudness up, and the target at 1000 file ms = frame 44000, which the
-// listing gives in milliseconds of the 44100 rate: 998.
-TEST(Dump, ListsChannelsAndVoicesAfterTheEcho) {
-    Sandbox box;
-    box.write("s.txt", "1 1000 ~300+4/10\n2 0 -\n");
-    const RunResult r = box.run({"-D", "-W", "s.txt"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    const std::string silence =
-        "    phase L: 00000000, R: 00000000\n"
-        "    carrier: 00000000.0000, inc 00000000\n"
-        "    beat:    00000000.0000, inc 00000000\n"
-        "    amp:     00000000,      inc 00000000\n";
-    EXPECT_EQ(r.out, std::string("   1     1000 1 300+4/10\n"
-                                 "   2        0 0 -\n") +
-                         contextLines +
-                         "Channel 2:\n"
-                         "  0 ms (OFF):\n" + silence +
-                         "  0 ms (OFF):\n" + silence +
-                         "Channel 1:\n"
-                         "  0 ms (OFF):\n" + silence +
-                         "  0 ms (OFF):\n"
-                         "    phase L: 00000000, R: 00000000\n"
-                         "    carrier: 01BDD2B9.0000, inc 00000000\n"
-                         "    beat:    0002F8DF.0000, inc 00000000\n"
-                         "    amp:     00000000,      inc 00002621\n"
-                         "  998 ms:\n"
-                         "    phase L: 00000000, R: 00000000\n"
-                         "    carrier: 01BDD2B9.0000, inc 00000000\n"
-                         "    beat:    0002F8DF.0000, inc 00000000\n"
-                         "    amp:     19999999,      inc 00000000\n");
+struct DumpCase {
+    const char* name;
+    const char* file;
+    const char* echo;
+    std::vector<HandedOver> events;
+};
+
+const DumpCase dumpCases[] = {
+    {"EmptyFileListsOnlyTheContext", "", "", {}},
+    // A fade-in on one channel, then a second channel: 1000 file ms are
+    // frame 44000, not a second of the 44100 rate.
+    {"FadeInAndASecondChannel",
+     "1 1000 ~300+4/10\n2 0 -\n",
+     "   1     1000 1 300+4/10\n"
+     "   2        0 0 -\n",
+     {{1, 44000, 1, "300+4/10"}, {2, 0, 0, "-"}}},
+};
+
+TEST(Dump, FollowsTheEchoWithTheLibrarysListingOfTheHandedOverEvents) {
+    for (const DumpCase& c : dumpCases) {
+        SCOPED_TRACE(c.name);
+        Sandbox box;
+        box.write("s.txt", c.file);
+        const RunResult r = box.run({"-D", "-W", "s.txt"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, c.echo + libraryListing(c.events));
+    }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "parallel_render.h"
-#include "render.h"
+#include "dither.h"
 #include "zoverar.h"
 
 namespace player_test {

@@ -1,13 +1,11 @@
-// The engine's records: the context, its channels, the voice header and the
-// operations of a voice type.
+// Voices and their types: the common header of every scheduled voice, the
+// operations of a voice type, and the table of the known types.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <new>
-#include <unordered_map>
 
 #include "zoverar.h"
 
@@ -24,16 +22,6 @@ struct voice {
     int off;                 // 1 for a silence voice or an off-duplicate
     const voice_type* type;  // a row of `voice_types`
     int32_t channel;         // its channel's number, set when it is linked
-};
-
-// One numbered channel: a time-ordered list of voices from `first`, of which
-// `cur` is sounding now. Voices before `cur` have been played.
-struct channel {
-    channel* next;
-    int32_t num;
-    voice* first;
-    voice* cur;
-    voice* last;  // tail of the list, so that appending in time order is O(1)
 };
 
 // The operations of a voice type. The address of a row is the type's
@@ -84,23 +72,7 @@ voice* copy_voice_record(const voice* v, void* place) {
 // also makes every silence.
 extern const voice_type voice_types[];
 
-// Mix-buffer length for a rate: the largest power of two not above rate/10.
-int32_t genbuf_length(double rate);
-
 // Hands a voice, already unlinked from its channel, to its type's `term`.
 inline void release_voice(voice* v) { v->type->term(v); }
 
 }  // namespace zoverar
-
-// The engine context. Defined outside the namespace: it is the public
-// header's opaque `tono_ctx`.
-struct tono_ctx {
-    zoverar::channel* channels;       // newest first
-    // Every channel of the list by its number, so that an event finds its
-    // channel in constant time however many there are.
-    std::unordered_map<int32_t, zoverar::channel*> channel_index;
-    double rate;                      // frames per second, never changed
-    std::atomic<int32_t> now;         // frames rendered; written once a block
-    int32_t* genbuf;                  // genbuf_len stereo mix frames
-    int32_t genbuf_len;
-};
