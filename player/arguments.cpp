@@ -2,39 +2,39 @@
 #include "arguments.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <span>
+#include <string>
+#include <utility>
 
+#include "integer_reader.h"
 #include "parallel_render.h"
-#include "player_error.h"
 #include "zoverar.h"
 
 namespace player {
 
 namespace {
 
-[[noreturn]] void usage() {
-    error(
-        "Usage: tono-run [-W] [-D] <input-file>\n"
-        "  -W output out.wav instead of playing\n"
-        "  -D detailed debug dump of events loaded");
+constexpr const char* usageMessage =
+    "Usage: tono-run [-W] [-D] <input-file>\n"
+    "  -W output out.wav instead of playing\n"
+    "  -D detailed debug dump of events loaded";
+
+// The run is refused with `message`.
+void refuse(ParseResult& result, std::string message) {
+    result.outcome = ParseOutcome::refused;
+    result.message = std::move(message);
 }
 
 // "--threads" takes the next argument, a whole number of render threads.
-unsigned renderThreads(const char* text) {
-    char* end = nullptr;
-    const unsigned long n = std::strtoul(text, &end, 10);
-    if (*text < '0' || *text > '9' || *end != '\0' || n < 1 || n > maxRenderThreads)
-        error("--threads takes a number from 1 to %u: %s", maxRenderThreads, text);
-    return static_cast<unsigned>(n);
-}
-
-[[noreturn]] void help();
-
-[[noreturn]] void version() {
-    std::printf("tono-run %s\nzoverar library %s\n", TONO_RUN_VERSION, tono_version());
-    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+void setRenderThreads(ParseResult& result, const char* text) {
+    const char* end = text;
+    const Integer n = isDigit(*text) ? readInteger(end) : Integer{};
+    if (!n.found || *end != '\0' || n.value < 1 || n.value > maxRenderThreads) {
+        refuse(result, "--threads takes a number from 1 to " + std::to_string(maxRenderThreads) + ": " + text);
+        return;
+    }
+    result.args.threads = static_cast<unsigned>(n.value);
 }
 
 // One option: its spellings (either may be null), the name of the value it
@@ -47,46 +47,46 @@ struct Option {
     const char* longName;
     const char* valueName;
     const char* help;
-    void (*apply)(Arguments& args, const char* value);
+    void (*apply)(ParseResult& result, const char* value);
     bool fileNameWhenLast = false;
     const char* takes = nullptr;
 };
 
 constexpr Option options[] = {
     {"-W", nullptr, nullptr, "write the session to out.wav (or the file -o names) instead\nof playing it",
-     [](Arguments& args, const char*) { args.writeFile = true; }},
+     [](ParseResult& r, const char*) { r.args.writeFile = true; }},
     {"-D", nullptr, nullptr, "print the detailed debug dump of the events loaded",
-     [](Arguments& args, const char*) { args.dump = true; }},
+     [](ParseResult& r, const char*) { r.args.dump = true; }},
     {"-q", "--quiet", nullptr,
      "leave out the echo and the comments; messages and warnings,\n"
      "-D and --list still show",
-     [](Arguments& args, const char*) { args.quiet = true; }, true},
+     [](ParseResult& r, const char*) { r.args.quiet = true; }, true},
     {"-o", "--output", "FILE",
      "write FILE instead of out.wav (-W is implied), in the format\n"
      "its extension names: .wav, .flac (lossless), .ogg, .opus or\n"
      ".mp3; \"-\" writes the WAV stream to standard output, into a\n"
      "pipe or a file (not a terminal), and the echo, comments,\n"
      "dump and listing then go to standard error",
-     [](Arguments& args, const char* value) {
-         args.outputName = value;
-         args.outputChosen = true;
-         args.writeFile = true;
+     [](ParseResult& r, const char* value) {
+         r.args.outputName = value;
+         r.args.outputChosen = true;
+         r.args.writeFile = true;
      },
      false, "a file name"},
     {nullptr, "--list", nullptr,
      "print each scheduled voice after the echo: start, tones,\n"
      "amplitude, slides; without -W nothing is played",
-     [](Arguments& args, const char*) { args.list = true; }},
+     [](ParseResult& r, const char*) { r.args.list = true; }},
     {nullptr, "--plot", "FILE",
      "draw the schedule into FILE (.png, .svg or .pdf); without -W\n"
      "nothing is played",
-     [](Arguments& args, const char* value) { args.plotFile = value; }, false, "a file name"},
+     [](ParseResult& r, const char* value) { r.args.plotFile = value; }, false, "a file name"},
     {nullptr, "--threads", "N", "with -W, render on N threads (1 to 64); every core by\ndefault",
-     [](Arguments& args, const char* value) { args.threads = renderThreads(value); }, true,
+     setRenderThreads, true,
      "a number from 1 to 64"},
-    {"-h", "--help", nullptr, "print this help and exit", [](Arguments&, const char*) { help(); }},
+    {"-h", "--help", nullptr, "print this help and exit", [](ParseResult& r, const char*) { r.outcome = ParseOutcome::help; }},
     {nullptr, "--version", nullptr, "print the player's and the library's version and exit",
-     [](Arguments&, const char*) { version(); }},
+     [](ParseResult& r, const char*) { r.outcome = ParseOutcome::version; }},
 };
 
 const Option* findOption(const char* arg) {
@@ -98,8 +98,10 @@ const Option* findOption(const char* arg) {
     return nullptr;
 }
 
-void help() {
-    std::printf(
+}  // namespace
+
+bool printHelp(std::FILE* to) {
+    std::fprintf(to,
         "Usage: tono-run [options] <input-file>\n"
         "Plays a session of binaural beats from an event file on the default audio\n"
         "device, or writes it to a sound file: WAV (16-bit stereo, 44100 frames per\n"
@@ -117,16 +119,16 @@ void help() {
         // from it) can tell them apart; a longer spelling stands on a line
         // of its own.
         if (std::strlen(spelling) > 16)
-            std::printf("  %s\n%20s", spelling, "");
+            std::fprintf(to, "  %s\n%20s", spelling, "");
         else
-            std::printf("  %-16s  ", spelling);
+            std::fprintf(to, "  %-16s  ", spelling);
         for (const char* c = option.help; *c != '\0'; ++c) {
-            std::putchar(*c);
-            if (*c == '\n') std::printf("%20s", "");
+            std::fputc(*c, to);
+            if (*c == '\n') std::fprintf(to, "%20s", "");
         }
-        std::putchar('\n');
+        std::fputc('\n', to);
     }
-    std::printf(
+    std::fprintf(to,
         "\n"
         "Event file: one event a line: channel, time and spec, separated by blanks:\n"
         "  1   5000   ~200+10/30\n"
@@ -151,13 +153,16 @@ void help() {
         "\n"
         "Exit status: 0 when the session was played or written, 1 after an error,\n"
         "130 after Ctrl-C (143 when terminated).\n");
-    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+    return std::fflush(to) == 0;
 }
 
-}  // namespace
+bool printVersion(std::FILE* to) {
+    std::fprintf(to, "tono-run %s\nzoverar library %s\n", TONO_RUN_VERSION, tono_version());
+    return std::fflush(to) == 0;
+}
 
-Arguments examineArguments(int argc, char** argv) {
-    Arguments args;
+ParseResult parseArguments(int argc, char** argv) {
+    ParseResult result;
     const std::span<char*> list(argv + 1, argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const char* arg = list[i];
@@ -166,17 +171,24 @@ Arguments examineArguments(int argc, char** argv) {
         if (option != nullptr && !(last && option->fileNameWhenLast)) {
             const char* value = nullptr;
             if (option->valueName != nullptr) {
-                if (last) error("%s takes %s", arg, option->takes);
+                if (last) {
+                    refuse(result, std::string(arg) + " takes " + option->takes);
+                    return result;
+                }
                 value = list[++i];
             }
-            option->apply(args, value);
+            option->apply(result, value);
+            if (result.outcome != ParseOutcome::run) return result;
         } else {
-            if (i + 1 != list.size()) usage();
-            args.fileName = arg;
+            if (i + 1 != list.size()) {
+                refuse(result, usageMessage);
+                return result;
+            }
+            result.args.fileName = arg;
         }
     }
-    if (args.fileName == nullptr) usage();
-    return args;
+    if (result.args.fileName == nullptr) refuse(result, usageMessage);
+    return result;
 }
 
 }  // namespace player

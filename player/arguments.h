@@ -2,7 +2,9 @@
 // [--plot FILE] <input-file>, besides -h/--help and --version.
 #pragma once
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace player {
 
@@ -25,6 +27,16 @@ struct Arguments {
 // and for standard output as the WAV file.
 inline bool isStandardStream(const char* name) { return std::strcmp(name, "-") == 0; }
 
+// What the command line asks for: a run with its arguments, the help or
+// the version, or nothing but a refusal with its message.
+enum class ParseOutcome { run, help, version, refused };
+
+struct ParseResult {
+    ParseOutcome outcome = ParseOutcome::run;
+    Arguments args;
+    std::string message;  // for a refusal: what the player prints
+};
+
 // Examines the arguments from left to right. Every option of the table in
 // arguments.cpp ("-W", "-D", "-o FILE", "--list", "--plot FILE", ...) is
 // recognised only as a whole argument, and as often as wanted; an option
@@ -33,10 +45,15 @@ inline bool isStandardStream(const char* name) { return std::strcmp(name, "-") =
 // unknown dash argument in the last place is a file name; so is "--threads"
 // there, and so is "-q". "-o FILE" implies "-W". "--threads N" takes N from
 // 1 to 64; a value that an option cannot take, or an option with a value in
-// the last place, ends the run with a message that names the option and what
-// it takes (status 1). "-h"/"--help" and "--version" print their text on
-// standard output and end the run with status 0 as soon as they are met.
-// Anything else prints the usage message and ends the run with status 1.
-Arguments examineArguments(int argc, char** argv);
+// the last place, is refused with a message that names the option and what
+// it takes. "-h"/"--help" and "--version" are the outcome as soon as they
+// are met. Anything else is refused with the usage message. Nothing is
+// printed and the process goes on: the caller acts on the outcome.
+ParseResult parseArguments(int argc, char** argv);
+
+// The help, and the player's and the library's version, on `to`; false when
+// they could not be written out.
+bool printHelp(std::FILE* to);
+bool printVersion(std::FILE* to);
 
 }  // namespace player

@@ -1,8 +1,7 @@
 // Event lines that never sound.
 #include "cut_warnings.h"
 
-#include "clock_text.h"
-#include "timing.h"
+#include "session_time.h"
 
 namespace player {
 

@@ -17,15 +17,13 @@
 #include "player_error.h"
 #include "progress_line.h"
 #include "resampler.h"
+#include "sample_frame.h"
+#include "session_time.h"
 #include "stop_signal.h"
-#include "timing.h"
 
 namespace player {
 
 namespace {
-
-constexpr int channels = 2;
-constexpr int engineRate = static_cast<int>(sampleRate);
 
 void setNumber(SNDFILE* file, int command, double value) { sf_command(file, command, &value, sizeof value); }
 void setWhole(SNDFILE* file, int command, int value) { sf_command(file, command, &value, sizeof value); }
@@ -45,17 +43,17 @@ struct Encoding {
 constexpr Encoding encodings[] = {
     // Level 5 of 8: the stronger levels take twice the time for half a
     // percent less.
-    {OutputFormat::flac, "FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, engineRate, false,
+    {OutputFormat::flac, "FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, framesPerSecond, false,
      [](SNDFILE* f) { setNumber(f, SFC_SET_COMPRESSION_LEVEL, 5.0 / 8.0); }},
     // Quality 5 of 10, variable bit rate.
-    {OutputFormat::vorbis, "Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, engineRate, true,
+    {OutputFormat::vorbis, "Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, framesPerSecond, true,
      [](SNDFILE* f) { setNumber(f, SFC_SET_VBR_ENCODING_QUALITY, 0.5); }},
     // Opus runs at 48000 frames per second only. Variable bit rate around
     // 100 kbit/s: the level runs from the largest rate, 0, to the smallest, 1.
     {OutputFormat::opus, "Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, true,
      [](SNDFILE* f) { setNumber(f, SFC_SET_COMPRESSION_LEVEL, 0.82); }},
     // Variable bit rate at a high quality (0 is the best, 1 the least).
-    {OutputFormat::mp3, "MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, engineRate, true,
+    {OutputFormat::mp3, "MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, framesPerSecond, true,
      [](SNDFILE* f) {
          setWhole(f, SFC_SET_BITRATE_MODE, SF_BITRATE_MODE_VARIABLE);
          setNumber(f, SFC_SET_COMPRESSION_LEVEL, 0.3);
@@ -131,7 +129,7 @@ public:
         sound_ = sf_open_virtual(&streamCalls, SFM_WRITE, &info, &stream_);
         if (sound_ == nullptr) error("Can't encode %s: %s", name, sf_strerror(nullptr));
         encoding.tune(sound_);
-        if (encoding.rate != engineRate) resampler_.emplace(sampleRate, encoding.rate);
+        if (encoding.rate != framesPerSecond) resampler_.emplace(sampleRate, encoding.rate);
     }
     EncodedFile(const EncodedFile&) = delete;
     EncodedFile& operator=(const EncodedFile&) = delete;
@@ -197,7 +195,7 @@ void writeEncodedFile(tono_ctx* ctx, int32_t frames, const char* name, OutputFor
     int32_t handed = 0;
     const auto write = [&](const void* bytes, int32_t len) {
         encoder.hand(bytes, len);
-        handed += len / (channels * 2);
+        handed += len / bytesPerFrame;
         progress.show(handed);
     };
     const auto stop = [&encoder] { return stopSignal() != 0 || encoder.failed(); };

@@ -6,12 +6,11 @@
 #include <bit>
 #include <cstring>
 
+#include "sample_frame.h"
+
 namespace player {
 
 namespace {
-
-constexpr int samplesPerFrame = 2;
-constexpr int bytesPerFrame = 4;
 
 // The render hands out little-endian samples; the encoder takes them in the
 // machine's order.
@@ -29,7 +28,7 @@ void fromLittleEndian(int16_t* samples, const unsigned char* bytes, std::size_t 
 EncoderThread::EncoderThread(Encode encode, int32_t pieceFrames, std::size_t depth)
     : encode_(std::move(encode)), pieceFrames_(std::max(pieceFrames, 1)), queue_(std::max<std::size_t>(depth, 1)) {
     // Every buffer is made here, once: handing over allocates nothing.
-    for (Piece& piece : queue_) piece.samples.resize(samplesPerFrame * static_cast<std::size_t>(pieceFrames_));
+    for (Piece& piece : queue_) piece.samples.resize(channels * static_cast<std::size_t>(pieceFrames_));
     thread_ = std::thread(&EncoderThread::run, this);
 }
 
@@ -47,7 +46,7 @@ void EncoderThread::hand(const void* bytes, int32_t len) {
         // The copy is made outside the lock: the encoder takes only full
         // pieces, and this one is not counted in yet.
         lock.unlock();
-        fromLittleEndian(piece.samples.data(), p, samplesPerFrame * static_cast<std::size_t>(n));
+        fromLittleEndian(piece.samples.data(), p, channels * static_cast<std::size_t>(n));
         piece.frames = n;
         lock.lock();
         ++count_;

@@ -1,55 +1,10 @@
 // Scanning one event line.
 #include "event_line.h"
 
-#include <cctype>
-#include <limits>
-
-#include "timing.h"
+#include "integer_reader.h"
+#include "session_time.h"
 
 namespace player {
-
-namespace {
-
-constexpr int64_t int32Min = std::numeric_limits<int32_t>::min();
-constexpr int64_t int32Max = std::numeric_limits<int32_t>::max();
-
-bool isWhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-void skipWhite(const char*& p) {
-    while (isWhite(*p)) ++p;
-}
-
-// A decimal integer as "%d" reads it: white space, an optional sign, and at
-// least one digit. The value saturates just outside the 32-bit range, so
-// that any number of digits can be read and still be told out of range.
-struct Integer {
-    bool found = false;
-    int64_t value = 0;
-};
-
-Integer readInteger(const char*& p) {
-    Integer result;
-    const char* q = p;
-    skipWhite(q);
-    bool negative = false;
-    if (*q == '+' || *q == '-') negative = *q++ == '-';
-    if (!isDigit(*q)) return result;
-    constexpr int64_t beyond = int32Max + 2;  // past both ends once signed
-    int64_t magnitude = 0;
-    for (; isDigit(*q); ++q) {
-        magnitude = magnitude * 10 + (*q - '0');
-        if (magnitude > beyond) magnitude = beyond;
-    }
-    result.found = true;
-    result.value = negative ? -magnitude : magnitude;
-    p = q;
-    return result;
-}
-
-bool fitsInt32(int64_t v) { return v >= int32Min && v <= int32Max; }
-
-}  // namespace
 
 ScanResult scanEventLine(const std::string& line, Event& event) {
     const char* p = line.c_str();

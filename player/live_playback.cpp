@@ -9,8 +9,8 @@
 #include "out_portaudio.h"
 #include "player_error.h"
 #include "progress_line.h"
+#include "session_time.h"
 #include "stop_signal.h"
-#include "timing.h"
 
 namespace player {
 

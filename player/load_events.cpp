@@ -10,7 +10,7 @@
 #include "event_file.h"
 #include "event_line.h"
 #include "player_error.h"
-#include "timing.h"
+#include "session_time.h"
 
 namespace player {
 
@@ -43,7 +43,7 @@ int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo, CutWarn
                 error("Time out of range: %s", line.c_str());
         }
         if (echo != nullptr)
-            std::fprintf(echo, "%4d %8d %d %s\n", event.channel, event.time / framesPerMillisecond, event.slide,
+            std::fprintf(echo, "%4d %8d %d %s\n", event.channel, fileMilliseconds(event.time), event.slide,
                          event.spec.c_str());
         if (spans.add(event.channel, event.time) > maxChannelSpan)
             error("Events too far apart on channel %d: with the start at 0 they span more than %lld ms (about "

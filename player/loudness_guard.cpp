@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "clock_text.h"
+#include "session_time.h"
 
 namespace player {
 

@@ -7,14 +7,14 @@
 #include "live_playback.h"
 #include "load_events.h"
 #include "loudness_guard.h"
-#include "output_guard.h"
 #include "output_file.h"
+#include "output_guard.h"
 #include "player_error.h"
 #include "session_plot.h"
+#include "session_time.h"
 #include "session_view.h"
 #include "show_session.h"
 #include "stop_signal.h"
-#include "timing.h"
 #include "zoverar.h"
 
 using namespace player;
@@ -23,7 +23,14 @@ int main(int argc, char** argv) {
     // The engine comes first, so that a failure of its own start precedes
     // any complaint about the arguments.
     tono_ctx* ctx = tono_init(sampleRate);
-    const Arguments args = examineArguments(argc, argv);
+    const ParseResult parsed = parseArguments(argc, argv);
+    if (parsed.outcome == ParseOutcome::refused) error("%s", parsed.message.c_str());
+    if (parsed.outcome != ParseOutcome::run) {
+        const bool written = parsed.outcome == ParseOutcome::help ? printHelp(stdout) : printVersion(stdout);
+        tono_term(ctx);
+        return written ? 0 : 1;
+    }
+    const Arguments& args = parsed.args;
     if (args.plotFile != nullptr) checkPlotFile(args.plotFile);
     refuseUnsafeOutput(args);
     // The output's format is settled before anything is loaded or written.

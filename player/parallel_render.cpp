@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "sample_frame.h"
+
 namespace player {
 
 namespace {
 
 constexpr int32_t blockFrames = 8192;  // the one-thread render's block
-constexpr int samplesPerFrame = 2;
-constexpr int bytesPerFrame = 4;
 
 // tono_gen delivers samples in the machine's byte order; out.wav holds them
 // little-endian.
@@ -64,12 +64,12 @@ private:
 // The one thread's render, as the sequential player does it.
 int32_t renderSequentially(tono_ctx* ctx, const Chunks& blocks, const std::function<void(const void*, int32_t)>& write,
                            const std::function<bool()>& stop) {
-    std::vector<int16_t> block(samplesPerFrame * static_cast<std::size_t>(blocks.size()));
+    std::vector<int16_t> block(channels * static_cast<std::size_t>(blocks.size()));
     int64_t b = 0;
     for (; b < blocks.count() && !stop(); ++b) {
         const int32_t n = blocks.length(b);
         tono_gen(ctx, block.data(), n);
-        toLittleEndian(block.data(), samplesPerFrame * static_cast<std::size_t>(n));
+        toLittleEndian(block.data(), channels * static_cast<std::size_t>(n));
         write(block.data(), bytesPerFrame * n);
     }
     return blocks.start(b);
@@ -84,14 +84,14 @@ public:
         : chunks_(chunks),
           slotCount_(2 * static_cast<std::size_t>(threads)),
           // Left uninitialised: the render threads fill them, each on its own core.
-          buffers_(std::make_unique_for_overwrite<int16_t[]>(slotCount_ * samplesPerFrame *
+          buffers_(std::make_unique_for_overwrite<int16_t[]>(slotCount_ * channels *
                                                              static_cast<std::size_t>(chunks.size()))),
           slots_(std::make_unique<Slot[]>(slotCount_)) {
         for (std::size_t s = 0; s < slotCount_; ++s) slots_[s].freeFor = static_cast<int64_t>(s);
     }
 
     int16_t* buffer(int64_t chunk) {
-        return buffers_.get() + index(chunk) * samplesPerFrame * static_cast<std::size_t>(chunks_.size());
+        return buffers_.get() + index(chunk) * channels * static_cast<std::size_t>(chunks_.size());
     }
 
     // A render thread: waits until the chunk's buffer is free. False when
@@ -162,7 +162,7 @@ void renderShare(tono_ctx* ctx, const Chunks& chunks, ChunkRing& ring, unsigned 
         tono_worker_seek(worker, static_cast<int32_t>(static_cast<uint32_t>(origin) +
                                                       static_cast<uint32_t>(chunks.start(chunk))));
         tono_worker_gen(worker, out, n);
-        toLittleEndian(out, samplesPerFrame * static_cast<std::size_t>(n));
+        toLittleEndian(out, channels * static_cast<std::size_t>(n));
         ring.markReady(chunk);
     }
     tono_worker_free(worker);

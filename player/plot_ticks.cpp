@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "session_time.h"
+
 namespace player {
 
 namespace {
@@ -27,15 +29,8 @@ std::vector<double> multiples(double lo, double hi, double step) {
 
 std::string clockLabel(double seconds, bool tenths, bool withHours) {
     const long long tenthsTotal = std::llround(std::fabs(seconds) * 10);
-    const long long whole = tenthsTotal / 10;
-    char text[48];
-    if (withHours)
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
-    else
-        std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
-    std::string label = (seconds < 0 ? "-" : "") + std::string(text);
-    if (tenths) label += "." + std::to_string(tenthsTotal % 10);
-    return label;
+    return formatClock(seconds < 0, tenths ? tenthsTotal : tenthsTotal / 10,
+                       {.decimals = tenths ? 1 : 0, .hours = withHours});
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #endif
 
 #include "player_error.h"
-#include "timing.h"
+#include "session_time.h"
 
 namespace player {
 
@@ -26,7 +26,6 @@ namespace {
 
 constexpr int barWidth = 30;
 constexpr int minBarWidth = 5;  // a shorter bar tells too little
-constexpr int64_t framesPerSecond = static_cast<int64_t>(sampleRate);
 
 // The line on the terminal, for the message reporter to clear it first.
 ProgressLine* active = nullptr;
@@ -75,16 +74,9 @@ void onBrokenPipe(int signal) {
 #endif
 
 // A session time of `frames` frames as mm:ss, or h:mm:ss from an hour on.
-std::string clockText(int64_t frames, bool withHours) {
+std::string progressClock(int64_t frames, bool withHours) {
     const int64_t seconds = frames > 0 ? frames / framesPerSecond : 0;
-    char text[32];
-    if (withHours)
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                      static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-    else
-        std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(seconds / 60),
-                      static_cast<long long>(seconds % 60));
-    return text;
+    return formatClock(false, seconds, {.hours = withHours, .minuteDigits = 2});
 }
 
 }  // namespace
@@ -117,8 +109,8 @@ void ProgressLine::show(int32_t done) {
     if (!enabled_ || std::chrono::steady_clock::now() < showFrom_) return;
     const int64_t part = done < 0 ? 0 : (done > total_ ? total_ : done);
     const bool hours = total_ >= 3600 * framesPerSecond;
-    std::string text = clockText(part, hours);
-    const std::string times = text + " / " + clockText(total_, hours);
+    std::string text = progressClock(part, hours);
+    const std::string times = text + " / " + progressClock(total_, hours);
     // Within the terminal's width, less its last column, where some
     // terminals wrap at once: the bar shrinks, then goes, then the total.
     const int columns = terminalColumns();

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "timing.h"
+#include "session_time.h"
 
 namespace player {
 

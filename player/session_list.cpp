@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "clock_text.h"
+#include "session_time.h"
 
 namespace player {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "clock_text.h"
 #include "player_error.h"
 #include "plot_ticks.h"
 #include "session_curves.h"
+#include "session_time.h"
 
 namespace player {
 

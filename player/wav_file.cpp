@@ -22,29 +22,15 @@
 #include "parallel_render.h"
 #include "player_error.h"
 #include "progress_line.h"
+#include "sample_frame.h"
+#include "session_time.h"
 #include "stop_signal.h"
 
 namespace player {
 
 namespace {
 
-// The player's one output file, open only while the samples are written.
-std::FILE* out = nullptr;
-// Its path, for mending it after a failed write; empty for standard output,
-// which is left as it is.
-std::filesystem::path outPath;
-// The length of the whole session, which the finished file's header gives.
-uint32_t declaredFrames = 0;
-// Whether the header grows with the file: a regular file's header always
-// claims just the frames that have reached it, so that a process killed
-// mid-write leaves a file that is true to itself. Standard output and
-// other streams, which cannot be rewritten, get the whole length at once.
-bool growingHeader = false;
-
-constexpr int channels = 2;
-constexpr int bytesPerSample = 2;
-constexpr int bytesPerFrame = channels * bytesPerSample;
-constexpr uint32_t wavRate = 44100;  // what the header says, always
+constexpr uint32_t wavRate = framesPerSecond;  // what the header says, always
 constexpr int headerSize = 44;
 // The samples go out in chunks that begin at multiples of 256 KiB in the
 // file, the first chunk being short by the header's 11 frames' worth of
@@ -90,21 +76,78 @@ Header wavHeader(uint32_t frames) {
     return header;
 }
 
-// The output file's length, when it is a regular file whose header is
-// complete: only then can it be mended after a failure.
-std::optional<uintmax_t> mendableSize() {
+// The file as messages name it.
+std::string displayName(const char* name) {
+    return isStandardStream(name) ? "standard output" : name;
+}
+
+}  // namespace
+
+WavWriter::WavWriter(const char* name) {
+    if (isStandardStream(name)) {
+#ifdef _WIN32
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
+        out_ = stdout;
+    } else {
+        out_ = std::fopen(name, "wb");
+        if (out_ == nullptr) error("Can't create %s", name);
+        path_ = name;
+    }
     std::error_code ec;
-    if (outPath.empty() || !std::filesystem::is_regular_file(outPath, ec)) return std::nullopt;
-    const uintmax_t size = std::filesystem::file_size(outPath, ec);
+    growingHeader_ = !path_.empty() && std::filesystem::is_regular_file(path_, ec);
+    // The blocks are large already; unbuffered, each goes to the file
+    // straight from the render buffer, and a failed write leaves nothing
+    // behind in a buffer that could reach the file later.
+    std::setvbuf(out_, nullptr, _IONBF, 0);
+}
+
+WavWriter::~WavWriter() {
+    if (out_ != nullptr) std::fclose(out_);
+}
+
+void WavWriter::writeHeader(int32_t frames) {
+    declaredFrames_ = static_cast<uint32_t>(frames);
+    const Header header = wavHeader(growingHeader_ ? 0 : declaredFrames_);
+    if (!write(header.data(), headerSize)) fail();
+}
+
+// Written after the frames themselves, in one piece, so that the header
+// never claims a frame that is not there.
+bool WavWriter::claimFramesWritten(uint32_t frames) {
+    if (!growingHeader_) return true;
+    const Header header = wavHeader(frames);
+#ifdef _WIN32
+    return std::fseek(out_, 0, SEEK_SET) == 0 && std::fwrite(header.data(), header.size(), 1, out_) == 1 &&
+           std::fseek(out_, 0, SEEK_END) == 0;
+#else
+    // One call that leaves the file position alone: the stream is unbuffered.
+    return pwrite(fileno(out_), header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
+#endif
+}
+
+bool WavWriter::write(const void* buf, int32_t len) {
+    return std::fwrite(buf, static_cast<std::size_t>(len), 1, out_) == 1;
+}
+
+void WavWriter::fail() {
+    endAtWhatWasWritten();
+    error("Write error");
+}
+
+// The file's length, when it is a regular file whose header is complete:
+// only then can it be mended after a failure.
+std::optional<uintmax_t> WavWriter::mendableSize() const {
+    std::error_code ec;
+    if (path_.empty() || !std::filesystem::is_regular_file(path_, ec)) return std::nullopt;
+    const uintmax_t size = std::filesystem::file_size(path_, ec);
     if (ec || size < headerSize) return std::nullopt;
     return size;
 }
 
-// Makes the file end after its header and `frames` frames (no more than it
-// holds), and its header say so. Only bytes that already exist are written,
-// so this works on a file system that is full. Standard output, a file that
-// is not a regular one and a file whose header is incomplete stay as they are.
-void endFileAt(uint32_t frames) {
+// Only bytes that already exist are written, so this works on a file system
+// that is full.
+void WavWriter::endAt(uint32_t frames) {
     // A second Ctrl-C must not leave the file cut back but its header not.
     const StopSignalsHeld held;
     const std::optional<uintmax_t> size = mendableSize();
@@ -112,113 +155,48 @@ void endFileAt(uint32_t frames) {
     const uintmax_t wanted = headerSize + uintmax_t{frames} * bytesPerFrame;
     if (*size < wanted) return;
     std::error_code ec;
-    if (*size > wanted) std::filesystem::resize_file(outPath, wanted, ec);
+    if (*size > wanted) std::filesystem::resize_file(path_, wanted, ec);
     const Header header = wavHeader(frames);
     // The stream is unbuffered, so nothing of a failed write is still
     // waiting to go out behind the header.
-    if (std::fseek(out, 0, SEEK_SET) == 0) std::fwrite(header.data(), header.size(), 1, out);
-    std::fflush(out);
+    if (std::fseek(out_, 0, SEEK_SET) == 0) std::fwrite(header.data(), header.size(), 1, out_);
+    std::fflush(out_);
 }
 
 // After a failed write: the file keeps the whole frames that reached it.
-void endFileAtWhatWasWritten() {
+void WavWriter::endAtWhatWasWritten() {
     if (const std::optional<uintmax_t> size = mendableSize())
-        endFileAt(static_cast<uint32_t>(std::min<uintmax_t>(declaredFrames, (*size - headerSize) / bytesPerFrame)));
-}
-
-// The file as messages name it.
-std::string displayName(const char* name) {
-    return isStandardStream(name) ? "standard output" : name;
-}
-
-void openOutput(const char* name) {
-    if (isStandardStream(name)) {
-#ifdef _WIN32
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
-        out = stdout;
-        outPath.clear();
-    } else {
-        out = std::fopen(name, "wb");
-        if (out == nullptr) error("Can't create %s", name);
-        outPath = name;
-    }
-    std::error_code ec;
-    growingHeader = !outPath.empty() && std::filesystem::is_regular_file(outPath, ec);
-    // The blocks are large already; unbuffered, each goes to the file
-    // straight from the render buffer, and a failed write leaves nothing
-    // behind in a buffer that could reach the file later.
-    std::setvbuf(out, nullptr, _IONBF, 0);
+        endAt(static_cast<uint32_t>(std::min<uintmax_t>(declaredFrames_, (*size - headerSize) / bytesPerFrame)));
 }
 
 // Data that was still on its way can fail to reach the file at the flush or
 // at the close. Flushed on its own first: some C runtimes' fclose reports
 // success even when its own final flush failed.
-void closeOutput() {
-    std::FILE* file = out;
-    out = nullptr;
+void WavWriter::close() {
+    std::FILE* file = out_;
+    out_ = nullptr;
     const bool flushed = std::fflush(file) == 0;
     const bool closed = std::fclose(file) == 0;
     if (!flushed || !closed) error("Write failed in close");
 }
 
-bool writeBlock(const void* buf, int32_t len) {
-    return std::fwrite(buf, static_cast<std::size_t>(len), 1, out) == 1;
-}
-
-[[noreturn]] void failWrite() {
-    endFileAtWhatWasWritten();
-    error("Write error");
-}
-
-}  // namespace
-
-void writeOut(const void* buf, int32_t len) {
-    if (!writeBlock(buf, len)) failWrite();
-}
-
-void writeWavHeader(int32_t frames) {
-    declaredFrames = static_cast<uint32_t>(frames);
-    const Header header = wavHeader(growingHeader ? 0 : declaredFrames);
-    writeOut(header.data(), headerSize);
-}
-
-namespace {
-
-// Makes a growing header claim the `frames` frames now in the file. Written
-// after the frames themselves, in one piece, so that the header never claims
-// a frame that is not there. False when the header could not be rewritten.
-bool claimFramesWritten(uint32_t frames) {
-    if (!growingHeader) return true;
-    const Header header = wavHeader(frames);
-#ifdef _WIN32
-    return std::fseek(out, 0, SEEK_SET) == 0 && std::fwrite(header.data(), header.size(), 1, out) == 1 &&
-           std::fseek(out, 0, SEEK_END) == 0;
-#else
-    // One call that leaves the file position alone: the stream is unbuffered.
-    return pwrite(fileno(out), header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
-#endif
-}
-
-}  // namespace
-
 void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned threads, const char* tooLongAdvice) {
     if (frames > maxWavFrames)
         error("Sequence too long for %s: %d frames, at most %d%s", displayName(name).c_str(), frames, maxWavFrames,
               tooLongAdvice);
-    openOutput(name);
-    writeWavHeader(frames);
+    WavWriter file(name);
+    file.writeHeader(frames);
 
     ProgressLine progress(frames, std::chrono::seconds(1));
     int32_t written = 0;
     bool failed = false;
     const auto write = [&](const void* bytes, int32_t len) {
-        if (!writeBlock(bytes, len)) {
+        if (!file.write(bytes, len)) {
             failed = true;
             return;
         }
         written += len / bytesPerFrame;
-        if (!claimFramesWritten(static_cast<uint32_t>(written))) {
+        if (!file.claimFramesWritten(static_cast<uint32_t>(written))) {
             failed = true;
             return;
         }
@@ -228,15 +206,15 @@ void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned thre
     // threads are joined before the failure ends the process.
     const auto stop = [&] { return failed || stopSignal() != 0; };
     renderInOrder(ctx, frames, threads, fileChunks, write, stop);
-    if (failed) failWrite();
+    if (failed) file.fail();
     progress.clear();
 
     if (written < frames) {
-        endFileAt(static_cast<uint32_t>(written));
-        closeOutput();
+        file.endAt(static_cast<uint32_t>(written));
+        file.close();
         exitForSignal(stopSignal());
     }
-    closeOutput();
+    file.close();
 }
 
 }  // namespace player

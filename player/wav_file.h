@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
 
 #include "zoverar.h"
 
@@ -13,16 +16,63 @@ namespace player {
 // must fit in 32 bits unsigned.
 inline constexpr int32_t maxWavFrames = static_cast<int32_t>((0xFFFFFFFFu - 36u) / 4u);
 
-// Writes `len` bytes to the output file as one item; a short write is fatal
-// ("Write error"), after the file has been cut back to the whole frames it
-// holds and its header made to say so.
-void writeOut(const void* buf, int32_t len);
+// One WAV file being written, front to back: its stream, and what it takes
+// to mend the file after a failure.
+class WavWriter {
+public:
+    // Creates the file `name`, "-" for standard output; a file that cannot
+    // be created is fatal ("Can't create NAME"). A writer let go without
+    // close() closes its file without a word, as after a fatal message.
+    explicit WavWriter(const char* name);
+    ~WavWriter();
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
 
-// Writes the 44-byte header for a session of `frames` frames, every number
-// little-endian. In a regular file it claims no frame at first, and grows
-// with the frames written (see writeWavFile); on a stream it gives the
-// whole length at once.
-void writeWavHeader(int32_t frames);
+    // Writes the 44-byte header for a session of `frames` frames, every
+    // number little-endian; a failure is fatal, as a failed write() is. In a
+    // regular file it claims no frame at first, and grows with the frames
+    // written (claimFramesWritten); on a stream it gives the whole length at
+    // once.
+    void writeHeader(int32_t frames);
+
+    // Writes `len` bytes as one item; false when they did not all go out.
+    bool write(const void* buf, int32_t len);
+
+    // Makes a growing header claim the `frames` frames now in the file;
+    // false when the header could not be rewritten.
+    bool claimFramesWritten(uint32_t frames);
+
+    // Ends the run after a failed write ("Write error"), once the file has
+    // been cut back to the whole frames it holds and its header made to say
+    // so.
+    [[noreturn]] void fail();
+
+    // Makes the file end after its header and `frames` frames (no more than
+    // it holds), and its header say so. Standard output, a file that is not
+    // a regular one and a file whose header is incomplete stay as they are.
+    void endAt(uint32_t frames);
+
+    // Flushes and closes the file; a failure of either is fatal ("Write
+    // failed in close").
+    void close();
+
+private:
+    std::optional<uintmax_t> mendableSize() const;
+    void endAtWhatWasWritten();
+
+    std::FILE* out_ = nullptr;
+    // For mending the file after a failed write; empty for standard output,
+    // which is left as it is.
+    std::filesystem::path path_;
+    // The length of the whole session, which the finished file's header
+    // gives.
+    uint32_t declaredFrames_ = 0;
+    // Whether the header grows with the file: a regular file's header always
+    // claims just the frames that have reached it, so that a process killed
+    // mid-write leaves a file that is true to itself. Standard output and
+    // other streams, which cannot be rewritten, get the whole length at once.
+    bool growingHeader_ = false;
+};
 
 // Creates the file `name` ("-" for standard output) and renders the
 // context's frames 0 to frames - 1 into it, front to back, rendered by

@@ -16,7 +16,7 @@
 
 #include "fatal_message.h"
 #include "load_events.h"
-#include "timing.h"
+#include "session_time.h"
 #include "zoverar.h"
 
 namespace {

@@ -87,7 +87,9 @@ TEST(Quiet, InTheLastPlaceItIsAFileName) {
     EXPECT_EQ(r.err, "Can't open file: -q\n");
 }
 
-// Refused before anything is read or written.
+// Refused before anything is read or written, the message on standard
+// error with status 1 (every value refused, and its message, is in
+// arguments_parse_test.cpp).
 class OptionValue : public testing::TestWithParam<ArgMessageCase> {};
 
 TEST_P(OptionValue, MissingOrBadIsNamedWithWhatItTakes) {
@@ -105,21 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     Options, OptionValue,
     testing::Values(
         ArgMessageCase{"OutputLast", {"-W", "--output"}, "--output takes a file name"},
-        ArgMessageCase{"ShortOutputAlone", {"-o"}, "-o takes a file name"},
-        ArgMessageCase{"PlotLast", {"-W", "--plot"}, "--plot takes a file name"},
-        ArgMessageCase{"ThreadsZero", {"--threads", "0", "-W", "s.txt"}, "--threads takes a number from 1 to 64: 0"},
-        ArgMessageCase{"ThreadsAboveTheBound", {"--threads", "65", "-W", "s.txt"},
-                       "--threads takes a number from 1 to 64: 65"},
-        ArgMessageCase{"ThreadsNegative", {"--threads", "-1", "-W", "s.txt"},
-                       "--threads takes a number from 1 to 64: -1"},
-        ArgMessageCase{"ThreadsNotANumber", {"--threads", "many", "s.txt"},
-                       "--threads takes a number from 1 to 64: many"},
-        ArgMessageCase{"ThreadsTrailingText", {"--threads", "4x", "-W", "s.txt"},
-                       "--threads takes a number from 1 to 64: 4x"},
-        ArgMessageCase{"ThreadsEmpty", {"--threads", "", "-W", "s.txt"}, "--threads takes a number from 1 to 64: "},
-        // The session file taken for the count.
-        ArgMessageCase{"ThreadsFileNameAsCount", {"-W", "--threads", "s.txt"},
-                       "--threads takes a number from 1 to 64: s.txt"}),
+        ArgMessageCase{"ThreadsZero", {"--threads", "0", "-W", "s.txt"}, "--threads takes a number from 1 to 64: 0"}),
     CaseName{});
 
 }  // namespace
