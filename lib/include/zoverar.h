@@ -148,7 +148,7 @@ double tono_rate(tono_ctx *ctx);
  */
 int32_t tono_now(tono_ctx *ctx);
 
-/* The library's version, such as "2.0.1": a static text, not to be freed. */
+/* The library's version, such as "3.0.0": a static text, not to be freed. */
 const char *tono_version(void);
 
 /*

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Package, Installed, ::testing::Values("static", "shared
 
 // The version node of every symbol of the package, as the symbol map
 // names it.
-constexpr const char* versionNode = "ZOVERAR_2.0";
+constexpr const char* versionNode = "ZOVERAR_3.0";
 
 // The dynamic symbols of an ELF file, by `nm -D` with `which` (defined or
 // undefined only), each with the version node it is bound to ("" for none).
