@@ -1,6 +1,6 @@
 // Speed of the two inner loops of rendering, in each variant: the voice loop
-// (one channel's sliding voice into the mix; the binaural voice beside the
-// noise and pulse voices) and the dithered reduction of the mix to 16-bit
+// (one channel's voice into the mix, sliding and holding its tones; the
+// binaural voice beside the noise and pulse voices) and the dithered reduction of the mix to 16-bit
 // frames. Reported per channel-frame (one stereo frame of
 // one channel) in nanoseconds and in core cycles.
 //
@@ -96,14 +96,20 @@ bin_voice sliding_voice() {
     return v;
 }
 
-void BM_VoiceLoop(benchmark::State& state, voice_loop loop, bool (*runs)()) {
+// The same voice holding its tones: only the amplitude moves.
+bin_voice steady_voice() {
+    bin_voice v = sliding_voice();
+    v.carrier_inc = v.beat_inc = 0;
+    return v;
+}
+
+void voice_loop_bench(benchmark::State& state, voice_loop loop, bool (*runs)(), const bin_voice& start) {
     if (!runs()) {
         state.SkipWithError("this processor lacks AVX2");
         return;
     }
     sin_table_setup();
     std::vector<int32_t> mix(2 * stretch);
-    const bin_voice start = sliding_voice();
     core_ghz();  // measured before the timing starts
     const frame_timer timer(stretch);
     for (auto _ : state) {
@@ -113,6 +119,14 @@ void BM_VoiceLoop(benchmark::State& state, voice_loop loop, bool (*runs)()) {
         benchmark::ClobberMemory();
     }
     timer.report(state);
+}
+
+void BM_VoiceLoop(benchmark::State& state, voice_loop loop, bool (*runs)()) {
+    voice_loop_bench(state, loop, runs, sliding_voice());
+}
+
+void BM_SteadyVoiceLoop(benchmark::State& state, voice_loop loop, bool (*runs)()) {
+    voice_loop_bench(state, loop, runs, steady_voice());
 }
 
 // The voice that `spec` makes, sliding into `target` over ten seconds: the
@@ -179,6 +193,7 @@ void BM_Reduction(benchmark::State& state, reduction reduce, bool (*runs)()) {
 bool everywhere() { return true; }
 
 BENCHMARK_CAPTURE(BM_VoiceLoop, scalar, bin_gen_scalar, everywhere);
+BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, scalar, bin_gen_scalar, everywhere);
 BENCHMARK_CAPTURE(BM_NoiseLoop, white, "white/30", "white/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink, "pink/30", "pink/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_into_brown, "pink/30", "brown/10");
@@ -186,6 +201,7 @@ BENCHMARK_CAPTURE(BM_PulseLoop, sliding, "200@10/50", "300@4/10");
 BENCHMARK_CAPTURE(BM_Reduction, scalar, dither_reduce_scalar, everywhere);
 #if ZOVERAR_HAVE_AVX2_CODE
 BENCHMARK_CAPTURE(BM_VoiceLoop, avx2, bin_gen_avx2, cpu_has_avx2);
+BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx2, bin_gen_avx2, cpu_has_avx2);
 BENCHMARK_CAPTURE(BM_Reduction, avx2, dither_reduce_avx2, cpu_has_avx2);
 #endif
 

@@ -180,7 +180,10 @@ AVX2_INLINE void add_to_mix(int32_t* mix, __m256i left, __m256i right) {
 }
 
 // Renders `steps` (at least 1) times eight frames of a voice that steps
-// linearly, and moves its state on by as many frames.
+// linearly, and moves its state on by as many frames. A voice whose
+// frequencies hold (`Sliding` false: both steps 0) keeps its windows: its
+// fractions never carry.
+template <bool Sliding>
 __attribute__((target("avx2"))) void render_lanes(bin_voice* v, int32_t steps, int32_t* mix) {
     const frequency_frames carrier = frames_of(v->carrier, v->carrier_frac, v->carrier_inc);
     const frequency_frames beat = frames_of(v->beat, v->beat_frac, v->beat_inc);
@@ -228,6 +231,7 @@ __attribute__((target("avx2"))) void render_lanes(bin_voice* v, int32_t steps, i
         left = _mm256_add_epi32(left, window_left);
         right = _mm256_add_epi32(right, window_right);
         amps = _mm256_add_epi32(amps, amp_leap);
+        if constexpr (!Sliding) continue;
 
         // The windows move on by eight frames: the carries of the last
         // step's frames after each lane's, and of this step's up to it.
@@ -268,7 +272,12 @@ void bin_gen_avx2(bin_voice* v, int32_t count, int32_t* mix) {
     }
     // Steps beyond the cap (which slides never make) go frame by frame.
     const int32_t steps = steps_linearly(*v) ? count / LANES : 0;
-    if (steps > 0) render_lanes(v, steps, mix);
+    if (steps > 0) {
+        if (v->carrier_inc == 0 && v->beat_inc == 0)
+            render_lanes<false>(v, steps, mix);
+        else
+            render_lanes<true>(v, steps, mix);
+    }
     const int32_t rest = count - steps * LANES;
     if (rest > 0) bin_gen_scalar(v, rest, mix + 2 * static_cast<std::ptrdiff_t>(steps) * LANES);
 }
