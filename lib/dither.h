@@ -61,8 +61,14 @@ uint16_t dither_reduce(const int32_t* mix, int16_t* out, int32_t frames, uint16_
 uint16_t dither_reduce_scalar(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
 
 #if ZOVERAR_HAVE_AVX2_CODE
-// Eight frames a step. Only where cpu_has_avx2().
+// Eight frames a step. Only where cpu_can_run_avx2().
 uint16_t dither_reduce_avx2(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
+#endif
+
+#if ZOVERAR_HAVE_AVX512_CODE
+// Sixteen frames a step (the lanes in dither_avx512_lanes.h). Only where
+// cpu_can_run_avx512().
+uint16_t dither_reduce_avx512(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
 #endif
 
 }  // namespace zoverar
