@@ -5,6 +5,7 @@
 
 #include "binaural_avx512_lanes.h"
 #include "dither_avx512_lanes.h"
+#include "noise_avx512_lanes.h"
 #include "pulse_avx512_lanes.h"
 
 namespace zoverar::testing {
@@ -16,5 +17,7 @@ uint16_t dither_reduce_avx512_emulated(const int32_t* mix, int16_t* out, int32_t
 void bin_gen_avx512_emulated(bin_voice* v, int32_t count, int32_t* mix) { bin_gen_lanes(v, count, mix); }
 
 void pulse_gen_avx512_emulated(pulse_voice* v, int32_t count, int32_t* mix) { pulse_gen_lanes(v, count, mix); }
+
+void noise_gen_avx512_emulated(noise_voice* v, int32_t count, int32_t* mix) { noise_gen_lanes(v, count, mix); }
 
 }  // namespace zoverar::testing

@@ -10,10 +10,14 @@
 #include <limits>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "binaural.h"
 #include "cpu_features.h"
+#include "noise.h"
+#include "pulse.h"
 #include "sine_table.h"
 
 namespace zoverar::testing {
@@ -109,5 +113,76 @@ private:
     }
     std::mt19937 rng;
 };
+
+// A voice's running state, for the messages of a failed comparison; equal
+// texts are equal states.
+inline std::string describe(const bin_voice& v) {
+    std::ostringstream s;
+    s << std::hex << "phase " << v.phase_l << "/" << v.phase_r << " carrier " << v.carrier << "." << v.carrier_frac
+      << " inc " << v.carrier_inc << " beat " << v.beat << "." << v.beat_frac << " inc " << v.beat_inc << " amp "
+      << v.amp << " inc " << v.amp_inc;
+    return s.str();
+}
+
+inline std::string describe(const pulse_voice& v) {
+    std::ostringstream s;
+    s << std::hex << "phase " << v.phase << "/" << v.pulse_phase << " carrier " << v.carrier << "." << v.carrier_frac
+      << " inc " << v.carrier_inc << " rate " << v.rate << "." << v.rate_frac << " inc " << v.rate_inc << " amp "
+      << v.amp << " inc " << v.amp_inc;
+    return s.str();
+}
+
+inline std::string describe(const noise_voice& v) {
+    std::ostringstream s;
+    s << std::hex << "channel " << v.channel << " position " << v.position << " amp " << v.amp << " inc " << v.amp_inc
+      << " colour " << v.colour << " into " << v.blend_colour << " blend " << v.blend << " inc " << v.blend_inc;
+    return s.str();
+}
+
+template <class Voice>
+bool same_state(const Voice& a, const Voice& b) {
+    return a.next == b.next && a.time == b.time && a.off == b.off && a.type == b.type && describe(a) == describe(b);
+}
+
+// Runs `loop` over `count` frames of `start` into a mix that begins `offset`
+// values into a buffer of recognisable values, with guards after it.
+template <class Voice>
+struct voice_run {
+    Voice end;
+    std::vector<int32_t> buffer;
+};
+
+template <class Voice>
+voice_run<Voice> run_voice(void (*loop)(Voice*, int32_t, int32_t*), const Voice& start, int32_t count, int offset,
+                           uint32_t seed) {
+    std::mt19937 fill(seed);
+    voice_run<Voice> r{start, std::vector<int32_t>(static_cast<std::size_t>(offset + 2 * count + 16))};
+    for (int32_t& x : r.buffer) x = static_cast<int32_t>(fill());
+    loop(&r.end, count, r.buffer.data() + offset);
+    return r;
+}
+
+// Compares a variant with the reference loop; reports the first differing
+// value (frame and side) and the end states.
+template <class Voice>
+::testing::AssertionResult loops_agree(void (*reference)(Voice*, int32_t, int32_t*),
+                                       const variant<void (*)(Voice*, int32_t, int32_t*)>& v, const Voice& start,
+                                       int32_t count, int offset, uint32_t seed) {
+    const voice_run<Voice> want = run_voice(reference, start, count, offset, seed);
+    const voice_run<Voice> got = run_voice(v.loop, start, count, offset, seed);
+    for (std::size_t i = 0; i < want.buffer.size(); ++i) {
+        if (want.buffer[i] == got.buffer[i]) continue;
+        const auto at = static_cast<int64_t>(i) - offset;
+        return ::testing::AssertionFailure()
+               << v.name << " differs at frame " << at / 2 << (at % 2 == 0 ? " left" : " right") << ": "
+               << got.buffer[i] << " instead of " << want.buffer[i] << "; start " << describe(start) << ", "
+               << count << " frames";
+    }
+    if (!same_state(want.end, got.end))
+        return ::testing::AssertionFailure() << v.name << " ends in " << describe(got.end) << " instead of "
+                                             << describe(want.end) << "; start " << describe(start) << ", "
+                                             << count << " frames";
+    return ::testing::AssertionSuccess();
+}
 
 }  // namespace zoverar::testing

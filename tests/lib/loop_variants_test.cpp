@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <iterator>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,52 +57,9 @@ std::vector<variant<reduction>> vector_reductions() {
     return all;
 }
 
-std::string describe(const bin_voice& v) {
-    std::ostringstream s;
-    s << std::hex << "phase " << v.phase_l << "/" << v.phase_r << " carrier " << v.carrier << "." << v.carrier_frac
-      << " inc " << v.carrier_inc << " beat " << v.beat << "." << v.beat_frac << " inc " << v.beat_inc << " amp "
-      << v.amp << " inc " << v.amp_inc;
-    return s.str();
-}
-
-bool same_state(const bin_voice& a, const bin_voice& b) {
-    return a.next == b.next && a.time == b.time && a.off == b.off && a.type == b.type && describe(a) == describe(b);
-}
-
-// Runs `loop` over `count` frames of `start` into a mix that begins `offset`
-// values into a buffer of recognisable values, with guards after it.
-struct voice_run {
-    bin_voice end;
-    std::vector<int32_t> buffer;
-};
-
-voice_run run_voice(voice_loop loop, const bin_voice& start, int32_t count, int offset, uint32_t seed) {
-    std::mt19937 fill(seed);
-    voice_run r{start, std::vector<int32_t>(static_cast<std::size_t>(offset + 2 * count + 16))};
-    for (int32_t& x : r.buffer) x = static_cast<int32_t>(fill());
-    loop(&r.end, count, r.buffer.data() + offset);
-    return r;
-}
-
-// Compares a vector variant with the scalar loop; reports the first
-// differing value (frame and side) and the end states.
-::testing::AssertionResult voice_loops_agree(const variant<voice_loop>& v, const bin_voice& start, int32_t count, int offset,
-                                             uint32_t seed) {
-    const voice_run want = run_voice(bin_gen_scalar, start, count, offset, seed);
-    const voice_run got = run_voice(v.loop, start, count, offset, seed);
-    for (std::size_t i = 0; i < want.buffer.size(); ++i) {
-        if (want.buffer[i] == got.buffer[i]) continue;
-        const auto at = static_cast<int64_t>(i) - offset;
-        return ::testing::AssertionFailure()
-               << v.name << " differs at frame " << at / 2 << (at % 2 == 0 ? " left" : " right") << ": "
-               << got.buffer[i] << " instead of " << want.buffer[i] << "; start " << describe(start) << ", "
-               << count << " frames";
-    }
-    if (!same_state(want.end, got.end))
-        return ::testing::AssertionFailure() << v.name << " ends in " << describe(got.end) << " instead of "
-                                             << describe(want.end) << "; start " << describe(start) << ", "
-                                             << count << " frames";
-    return ::testing::AssertionSuccess();
+::testing::AssertionResult voice_loops_agree(const variant<voice_loop>& v, const bin_voice& start, int32_t count,
+                                             int offset, uint32_t seed) {
+    return loops_agree(bin_gen_scalar, v, start, count, offset, seed);
 }
 
 using VoiceLoop = LoopVariant<voice_loop>;
