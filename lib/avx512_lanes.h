@@ -30,6 +30,19 @@ AVX512_INLINE __m512i progression_lanes(uint32_t start, uint32_t step) {
                             _mm512_mullo_epi32(_mm512_set1_epi32(as_lane(step)), j));
 }
 
+// A value that moves on by the same step every frame (an amplitude, a
+// share), in sixteen lanes, and the step of a stretch.
+struct linear_lanes {
+    __m512i value, leap;
+};
+
+AVX512_INLINE linear_lanes linear_lanes_of(uint32_t start, int32_t step) {
+    const auto inc = static_cast<uint32_t>(step);
+    return {progression_lanes(start, inc), _mm512_set1_epi32(as_lane(inc * LANES))};
+}
+
+AVX512_INLINE void linear_step(linear_lanes* x) { x->value = _mm512_add_epi32(x->value, x->leap); }
+
 // The whole part and fraction of a 48-bit value, wrapped to 32.16.
 constexpr uint32_t whole_of(int64_t x) { return static_cast<uint32_t>(x >> 16); }
 constexpr uint32_t frac_of(int64_t x) { return static_cast<uint32_t>(x & 0xFFFF); }

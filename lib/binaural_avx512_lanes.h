@@ -15,19 +15,17 @@ AVX512_LANES void bin_render_lanes(bin_voice* v, int32_t steps, int32_t* mix) {
     using namespace lanes16;
     accumulator carrier = accumulator_lanes(v->carrier, v->carrier_frac, v->carrier_inc);
     accumulator beat = accumulator_lanes(v->beat, v->beat_frac, v->beat_inc);
-    const auto amp_inc = static_cast<uint32_t>(v->amp_inc);
-    __m512i amp = progression_lanes(v->amp, amp_inc);
-    const __m512i amp_leap = _mm512_set1_epi32(as_lane(amp_inc * LANES));
+    linear_lanes amp = linear_lanes_of(v->amp, v->amp_inc);
     __m512i phase_l = _mm512_set1_epi32(as_lane(v->phase_l));
     __m512i phase_r = _mm512_set1_epi32(as_lane(v->phase_r));
     for (int32_t s = 0; s < steps; ++s, mix += 2 * LANES) {
         const __m512i left = advance_phases(&phase_l, _mm512_add_epi32(carrier.whole, beat.whole));
         const __m512i right = advance_phases(&phase_r, _mm512_sub_epi32(carrier.whole, beat.whole));
-        const __m512i factors = _mm512_srli_epi32(amp, 20);
+        const __m512i factors = _mm512_srli_epi32(amp.value, 20);
         add_to_mix(mix, sine_samples(left, factors), sine_samples(right, factors));
         accumulator_step(&carrier);
         accumulator_step(&beat);
-        amp = _mm512_add_epi32(amp, amp_leap);
+        linear_step(&amp);
     }
     // Lane 0 now holds the frame after the last one rendered.
     v->phase_l = first_lane(phase_l);
@@ -36,7 +34,7 @@ AVX512_LANES void bin_render_lanes(bin_voice* v, int32_t steps, int32_t* mix) {
     v->carrier_frac = as_lane(first_lane(carrier.frac));
     v->beat = as_lane(first_lane(beat.whole));
     v->beat_frac = as_lane(first_lane(beat.frac));
-    v->amp = first_lane(amp);
+    v->amp = first_lane(amp.value);
 }
 
 void bin_gen_lanes(bin_voice* v, int32_t count, int32_t* mix) {

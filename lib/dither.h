@@ -48,6 +48,17 @@ constexpr dither_leap dither_leap_of(int steps) {
     return {static_cast<uint16_t>(at1 - at0), at0};
 }
 
+// The dither values of the next `frames` frames after `d`, each twice (left
+// and right take the same) in 32-bit lanes, the start of a vector
+// reduction. Returns the last of them.
+constexpr uint16_t dither_pairs(uint16_t d, uint32_t* pairs, int frames) {
+    for (int j = 0; j < frames; ++j) {
+        d = dither_next(d);
+        pairs[2 * j] = pairs[2 * j + 1] = d;
+    }
+    return d;
+}
+
 // The dither state after `steps` more output frames: the affine step
 // d -> 26125 d + 62303 (mod 2^16) raised to the power `steps` by repeated
 // squaring.

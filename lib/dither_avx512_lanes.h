@@ -23,10 +23,7 @@ AVX512_LANES uint16_t dither_reduce_lanes(const int32_t* mix, int16_t* out, int3
         // twice; the high 16 bits of each lane stay 0 through 16-bit
         // products and sums with 0.
         alignas(64) uint32_t start[2 * LANES];
-        for (int j = 0; j < LANES; ++j) {
-            d = dither_next(d);
-            start[2 * j] = start[2 * j + 1] = d;
-        }
+        d = dither_pairs(d, start, LANES);
         __m512i first = _mm512_load_si512(start);
         __m512i second = _mm512_load_si512(start + LANES);
         constexpr dither_leap leap = dither_leap_of(LANES);

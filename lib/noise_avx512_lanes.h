@@ -45,12 +45,8 @@ AVX512_LANES void noise_render_lanes(noise_voice* v, int32_t steps, int32_t* mix
         for (int r = 0; r < rows; ++r) keys[ear][r] = row_key(v->channel, ear, r);
 
     __m512i position = progression_lanes(v->position, 1);
-    const auto amp_inc = static_cast<uint32_t>(v->amp_inc);
-    __m512i amp = progression_lanes(v->amp, amp_inc);
-    const __m512i amp_leap = _mm512_set1_epi32(as_lane(amp_inc * LANES));
-    const auto blend_inc = static_cast<uint32_t>(v->blend_inc);
-    __m512i blend = progression_lanes(v->blend, blend_inc);
-    const __m512i blend_leap = _mm512_set1_epi32(as_lane(blend_inc * LANES));
+    linear_lanes amp = linear_lanes_of(v->amp, v->amp_inc);
+    linear_lanes blend = linear_lanes_of(v->blend, v->blend_inc);
     for (int32_t s = 0; s < steps; ++s, mix += 2 * LANES) {
         __m512i noise[2];
         for (int ear = 0; ear < 2; ++ear) {
@@ -68,21 +64,21 @@ AVX512_LANES void noise_render_lanes(noise_voice* v, int32_t steps, int32_t* mix
             noise[ear] = normalised_lanes(own_sum, scales[own]);
             if constexpr (Blending) {
                 const __m512i other = normalised_lanes(blend_sum, scales[into]);
-                const __m512i share = _mm512_srli_epi32(blend, 21);
+                const __m512i share = _mm512_srli_epi32(blend.value, 21);
                 const __m512i toward = _mm512_mullo_epi32(_mm512_sub_epi32(other, noise[ear]), share);
                 noise[ear] = _mm512_add_epi32(noise[ear], _mm512_srai_epi32(toward, 11));
             }
         }
-        const __m512i factors = _mm512_srli_epi32(amp, 20);
+        const __m512i factors = _mm512_srli_epi32(amp.value, 20);
         add_to_mix(mix, _mm512_mullo_epi32(factors, noise[0]), _mm512_mullo_epi32(factors, noise[1]));
         position = _mm512_add_epi32(position, _mm512_set1_epi32(LANES));
-        amp = _mm512_add_epi32(amp, amp_leap);
-        if constexpr (Blending) blend = _mm512_add_epi32(blend, blend_leap);
+        linear_step(&amp);
+        if constexpr (Blending) linear_step(&blend);
     }
     // Lane 0 now holds the frame after the last one rendered.
     v->position = first_lane(position);
-    v->amp = first_lane(amp);
-    v->blend = first_lane(blend);
+    v->amp = first_lane(amp.value);
+    v->blend = first_lane(blend.value);
 }
 
 void noise_gen_lanes(noise_voice* v, int32_t count, int32_t* mix) {
