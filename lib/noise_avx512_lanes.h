@@ -4,6 +4,7 @@
 // shifted right by r, changes where that loop draws anew.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +23,20 @@ AVX512_INLINE __m512i row_values(__m512i key, __m512i index) {
     x = _mm512_xor_si512(x, _mm512_srli_epi32(x, 15));
     x = _mm512_mullo_epi32(x, _mm512_set1_epi32(lanes16::as_lane(0x846CA68Bu)));
     return _mm512_sub_epi32(_mm512_srli_epi32(x, 16), _mm512_set1_epi32(ROW_BOUND));
+}
+
+// Every weight is 0 or a power of two, so that weighing a row is a left
+// shift, and a shift of 32 (which gives 0) weighs it nothing.
+constexpr bool weights_are_powers_of_two() {
+    for (const row_weights& colour : weights)
+        for (int32_t w : colour)
+            if (w < 0 || (w != 0 && !std::has_single_bit(static_cast<uint32_t>(w)))) return false;
+    return true;
+}
+static_assert(weights_are_powers_of_two());
+
+constexpr uint32_t weight_shift(int32_t weight) {
+    return weight == 0 ? 32 : static_cast<uint32_t>(std::countr_zero(static_cast<uint32_t>(weight)));
 }
 
 // normalised lane by lane.
@@ -43,6 +58,11 @@ AVX512_LANES void noise_render_lanes(noise_voice* v, int32_t steps, int32_t* mix
     uint32_t keys[2][NOISE_ROWS];
     for (int ear = 0; ear < 2; ++ear)
         for (int r = 0; r < rows; ++r) keys[ear][r] = row_key(v->channel, ear, r);
+    uint32_t own_shifts[NOISE_ROWS], blend_shifts[NOISE_ROWS];
+    for (std::size_t r = 0; r < NOISE_ROWS; ++r) {
+        own_shifts[r] = weight_shift(own_weights[r]);
+        blend_shifts[r] = weight_shift(blend_weights[r]);
+    }
 
     __m512i position = progression_lanes(v->position, 1);
     linear_lanes amp = linear_lanes_of(v->amp, v->amp_inc);
@@ -55,11 +75,12 @@ AVX512_LANES void noise_render_lanes(noise_voice* v, int32_t steps, int32_t* mix
             for (int r = 0; r < rows; ++r) {
                 const __m512i index = _mm512_srlv_epi32(position, _mm512_set1_epi32(r));
                 const __m512i value = row_values(_mm512_set1_epi32(as_lane(keys[ear][r])), index);
-                const auto row = static_cast<std::size_t>(r);
-                own_sum = _mm512_add_epi32(own_sum, _mm512_mullo_epi32(_mm512_set1_epi32(own_weights[row]), value));
-                if constexpr (Blending)
-                    blend_sum =
-                        _mm512_add_epi32(blend_sum, _mm512_mullo_epi32(_mm512_set1_epi32(blend_weights[row]), value));
+                const __m512i own_shift = _mm512_set1_epi32(as_lane(own_shifts[r]));
+                own_sum = _mm512_add_epi32(own_sum, _mm512_sllv_epi32(value, own_shift));
+                if constexpr (Blending) {
+                    const __m512i blend_shift = _mm512_set1_epi32(as_lane(blend_shifts[r]));
+                    blend_sum = _mm512_add_epi32(blend_sum, _mm512_sllv_epi32(value, blend_shift));
+                }
             }
             noise[ear] = normalised_lanes(own_sum, scales[own]);
             if constexpr (Blending) {
