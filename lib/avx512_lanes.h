@@ -75,6 +75,12 @@ AVX512_INLINE void accumulator_step(accumulator* a) {
     a->frac = _mm512_and_si512(frac, _mm512_set1_epi32(0xFFFF));
 }
 
+// Lane 0 of a 32.16 frequency into a voice's whole part and fraction.
+AVX512_INLINE void store_first_lane(const accumulator& a, int32_t* whole, int32_t* frac) {
+    *whole = _mm_cvtsi128_si32(_mm512_castsi512_si128(a.whole));
+    *frac = _mm_cvtsi128_si32(_mm512_castsi512_si128(a.frac));
+}
+
 // Inclusive prefix sum across the sixteen lanes, modulo 2^32: round k adds
 // to every lane the lane k below it, the lanes below k masked to zero.
 AVX512_INLINE __m512i prefix_sum(__m512i x) {

@@ -30,10 +30,8 @@ AVX512_LANES void bin_render_lanes(bin_voice* v, int32_t steps, int32_t* mix) {
     // Lane 0 now holds the frame after the last one rendered.
     v->phase_l = first_lane(phase_l);
     v->phase_r = first_lane(phase_r);
-    v->carrier = as_lane(first_lane(carrier.whole));
-    v->carrier_frac = as_lane(first_lane(carrier.frac));
-    v->beat = as_lane(first_lane(beat.whole));
-    v->beat_frac = as_lane(first_lane(beat.frac));
+    store_first_lane(carrier, &v->carrier, &v->carrier_frac);
+    store_first_lane(beat, &v->beat, &v->beat_frac);
     v->amp = first_lane(amp.value);
 }
 

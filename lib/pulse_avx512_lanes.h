@@ -36,10 +36,8 @@ AVX512_LANES void pulse_render_lanes(pulse_voice* v, int32_t steps, int32_t* mix
     // Lane 0 now holds the frame after the last one rendered.
     v->phase = first_lane(phase);
     v->pulse_phase = first_lane(pulse_phase);
-    v->carrier = as_lane(first_lane(carrier.whole));
-    v->carrier_frac = as_lane(first_lane(carrier.frac));
-    v->rate = as_lane(first_lane(rate.whole));
-    v->rate_frac = as_lane(first_lane(rate.frac));
+    store_first_lane(carrier, &v->carrier, &v->carrier_frac);
+    store_first_lane(rate, &v->rate, &v->rate_frac);
     v->amp = first_lane(amp.value);
 }
 
