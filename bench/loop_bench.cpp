@@ -1,8 +1,11 @@
-// Speed of the two inner loops of rendering, in each variant: the voice loop
-// (one channel's voice into the mix, sliding and holding its tones; the
-// binaural voice beside the noise and pulse voices) and the dithered reduction of the mix to 16-bit
-// frames. Reported per channel-frame (one stereo frame of
-// one channel) in nanoseconds and in core cycles.
+// Speed of the inner loops of rendering, in each variant: the voice loops
+// (one channel's sliding voice into the mix: the binaural, noise and pulse
+// voices, and the binaural voice holding its tones) and the dithered reduction of the mix to 16-bit frames. Reported
+// per channel-frame (one stereo frame of one channel) in nanoseconds and in
+// core cycles. A variant that the processor lacks is skipped with a line
+// that says so: where the processor has no AVX-512, as on the machines this
+// project is built on, the AVX-512 loops cannot be timed at all (the tests
+// run them through emulation, which says nothing of their speed).
 //
 // Cycles: the machine may not expose a cycle counter, and its clock may run
 // above the nominal rate, so the core clock is measured first with a chain
@@ -96,6 +99,26 @@ bin_voice sliding_voice() {
     return v;
 }
 
+// Whether the processor runs a variant; a skip that says why not.
+struct needs {
+    bool (*runs)();
+    const char* lacking;
+};
+
+constexpr needs everywhere{[] { return true; }, ""};
+#if ZOVERAR_HAVE_AVX2_CODE
+constexpr needs avx2{cpu_can_run_avx2, "this processor lacks AVX2"};
+#endif
+#if ZOVERAR_HAVE_AVX512_CODE
+constexpr needs avx512{cpu_can_run_avx512, "this processor lacks AVX-512 (F, BW, VL): its loops cannot be timed here"};
+#endif
+
+bool skipped(benchmark::State& state, const needs& n) {
+    if (n.runs()) return false;
+    state.SkipWithError(n.lacking);
+    return true;
+}
+
 // The same voice holding its tones: only the amplitude moves.
 bin_voice steady_voice() {
     bin_voice v = sliding_voice();
@@ -103,11 +126,8 @@ bin_voice steady_voice() {
     return v;
 }
 
-void voice_loop_bench(benchmark::State& state, voice_loop loop, bool (*runs)(), const bin_voice& start) {
-    if (!runs()) {
-        state.SkipWithError("this processor lacks AVX2");
-        return;
-    }
+void voice_loop_bench(benchmark::State& state, voice_loop loop, needs n, const bin_voice& start) {
+    if (skipped(state, n)) return;
     sin_table_setup();
     std::vector<int32_t> mix(2 * stretch);
     core_ghz();  // measured before the timing starts
@@ -121,12 +141,12 @@ void voice_loop_bench(benchmark::State& state, voice_loop loop, bool (*runs)(), 
     timer.report(state);
 }
 
-void BM_VoiceLoop(benchmark::State& state, voice_loop loop, bool (*runs)()) {
-    voice_loop_bench(state, loop, runs, sliding_voice());
+void BM_VoiceLoop(benchmark::State& state, voice_loop loop, needs n) {
+    voice_loop_bench(state, loop, n, sliding_voice());
 }
 
-void BM_SteadyVoiceLoop(benchmark::State& state, voice_loop loop, bool (*runs)()) {
-    voice_loop_bench(state, loop, runs, steady_voice());
+void BM_SteadyVoiceLoop(benchmark::State& state, voice_loop loop, needs n) {
+    voice_loop_bench(state, loop, n, steady_voice());
 }
 
 // The voice that `spec` makes, sliding into `target` over ten seconds: the
@@ -147,35 +167,36 @@ Record sliding(const char* spec, const char* target) {
     return record;
 }
 
-// One of the other kinds' loops, as the voice's row renders it.
+// One of the other kinds' loops in one of its variants.
 template <class Record>
-void BM_KindLoop(benchmark::State& state, const char* spec, const char* target) {
+void BM_KindLoop(benchmark::State& state, void (*loop)(Record*, int32_t, int32_t*), needs n, const char* spec,
+                 const char* target) {
+    if (skipped(state, n)) return;
     std::vector<int32_t> mix(2 * stretch);
     const Record start = sliding<Record>(spec, target);
     core_ghz();
     const frame_timer timer(stretch);
     for (auto _ : state) {
         Record v = start;
-        v.type->gen(&v, stretch, mix.data());
+        loop(&v, stretch, mix.data());
         benchmark::DoNotOptimize(mix.data());
         benchmark::ClobberMemory();
     }
     timer.report(state);
 }
 
-void BM_NoiseLoop(benchmark::State& state, const char* spec, const char* target) {
-    BM_KindLoop<noise_voice>(state, spec, target);
+void BM_NoiseLoop(benchmark::State& state, void (*loop)(noise_voice*, int32_t, int32_t*), needs n, const char* spec,
+                  const char* target) {
+    BM_KindLoop<noise_voice>(state, loop, n, spec, target);
 }
 
-void BM_PulseLoop(benchmark::State& state, const char* spec, const char* target) {
-    BM_KindLoop<pulse_voice>(state, spec, target);
+void BM_PulseLoop(benchmark::State& state, void (*loop)(pulse_voice*, int32_t, int32_t*), needs n, const char* spec,
+                  const char* target) {
+    BM_KindLoop<pulse_voice>(state, loop, n, spec, target);
 }
 
-void BM_Reduction(benchmark::State& state, reduction reduce, bool (*runs)()) {
-    if (!runs()) {
-        state.SkipWithError("this processor lacks AVX2");
-        return;
-    }
+void BM_Reduction(benchmark::State& state, reduction reduce, needs n) {
+    if (skipped(state, n)) return;
     std::vector<int32_t> mix(2 * stretch);
     for (std::size_t i = 0; i < mix.size(); ++i) mix[i] = static_cast<int32_t>(static_cast<uint32_t>(i) * 2654435761u);
     std::vector<int16_t> out(2 * stretch);
@@ -190,19 +211,26 @@ void BM_Reduction(benchmark::State& state, reduction reduce, bool (*runs)()) {
     timer.report(state);
 }
 
-bool everywhere() { return true; }
-
 BENCHMARK_CAPTURE(BM_VoiceLoop, scalar, bin_gen_scalar, everywhere);
 BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, scalar, bin_gen_scalar, everywhere);
-BENCHMARK_CAPTURE(BM_NoiseLoop, white, "white/30", "white/10");
-BENCHMARK_CAPTURE(BM_NoiseLoop, pink, "pink/30", "pink/10");
-BENCHMARK_CAPTURE(BM_NoiseLoop, pink_into_brown, "pink/30", "brown/10");
-BENCHMARK_CAPTURE(BM_PulseLoop, sliding, "200@10/50", "300@4/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, white_scalar, noise_gen_scalar, everywhere, "white/30", "white/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, pink_scalar, noise_gen_scalar, everywhere, "pink/30", "pink/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, pink_into_brown_scalar, noise_gen_scalar, everywhere, "pink/30", "brown/10");
+BENCHMARK_CAPTURE(BM_PulseLoop, sliding_scalar, pulse_gen_scalar, everywhere, "200@10/50", "300@4/10");
 BENCHMARK_CAPTURE(BM_Reduction, scalar, dither_reduce_scalar, everywhere);
 #if ZOVERAR_HAVE_AVX2_CODE
-BENCHMARK_CAPTURE(BM_VoiceLoop, avx2, bin_gen_avx2, cpu_has_avx2);
-BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx2, bin_gen_avx2, cpu_has_avx2);
-BENCHMARK_CAPTURE(BM_Reduction, avx2, dither_reduce_avx2, cpu_has_avx2);
+BENCHMARK_CAPTURE(BM_VoiceLoop, avx2, bin_gen_avx2, avx2);
+BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx2, bin_gen_avx2, avx2);
+BENCHMARK_CAPTURE(BM_Reduction, avx2, dither_reduce_avx2, avx2);
+#endif
+#if ZOVERAR_HAVE_AVX512_CODE
+BENCHMARK_CAPTURE(BM_VoiceLoop, avx512, bin_gen_avx512, avx512);
+BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx512, bin_gen_avx512, avx512);
+BENCHMARK_CAPTURE(BM_NoiseLoop, white_avx512, noise_gen_avx512, avx512, "white/30", "white/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, pink_avx512, noise_gen_avx512, avx512, "pink/30", "pink/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, pink_into_brown_avx512, noise_gen_avx512, avx512, "pink/30", "brown/10");
+BENCHMARK_CAPTURE(BM_PulseLoop, sliding_avx512, pulse_gen_avx512, avx512, "200@10/50", "300@4/10");
+BENCHMARK_CAPTURE(BM_Reduction, avx512, dither_reduce_avx512, avx512);
 #endif
 
 }  // namespace

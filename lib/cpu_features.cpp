@@ -1,13 +1,29 @@
-// The processor check behind the choice of loop variants.
+// The processor check behind the choice of loop variants, and the cap that
+// ZOVERAR_SIMD puts on it.
 #include "cpu_features.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace zoverar {
 
 namespace {
 
+// The best variants that ZOVERAR_SIMD allows.
+enum class simd_cap { scalar, avx2, best };
+
+simd_cap read_cap() {
+    const char* setting = std::getenv("ZOVERAR_SIMD");
+    if (setting == nullptr) return simd_cap::best;
+    if (std::strcmp(setting, "scalar") == 0) return simd_cap::scalar;
+    if (std::strcmp(setting, "avx2") == 0) return simd_cap::avx2;
+    return simd_cap::best;
+}
+
+// The processor checks also tell whether the operating system saves the
+// wide registers (and, for AVX-512, the mask registers).
 bool detect_avx2() {
 #if ZOVERAR_HAVE_AVX2_CODE
-    // Also tells whether the operating system saves the wide registers.
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
 #else
@@ -15,12 +31,32 @@ bool detect_avx2() {
 #endif
 }
 
+bool detect_avx512() {
+#if ZOVERAR_HAVE_AVX512_CODE
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
+           __builtin_cpu_supports("avx512vl") != 0;
+#else
+    return false;
+#endif
+}
+
 // Decided while the library loads, so that rendering never waits on a
 // first-use guard.
-const bool have_avx2 = detect_avx2();
+const simd_cap cap = read_cap();
+const bool runs_avx2 = detect_avx2();
+const bool runs_avx512 = detect_avx512();
+const bool have_avx2 = cap != simd_cap::scalar && runs_avx2;
+const bool have_avx512 = cap == simd_cap::best && runs_avx512;
 
 }  // namespace
 
 bool cpu_has_avx2() { return have_avx2; }
+
+bool cpu_has_avx512() { return have_avx512; }
+
+bool cpu_can_run_avx2() { return runs_avx2; }
+
+bool cpu_can_run_avx512() { return runs_avx512; }
 
 }  // namespace zoverar

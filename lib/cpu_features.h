@@ -1,6 +1,12 @@
 // What the processor running the library can do, for the loops that have a
 // faster variant on some processors. Checked at run time, so that one build
 // runs on every processor of its architecture.
+//
+// The environment variable ZOVERAR_SIMD, read once while the library loads,
+// caps the variants used: "avx2" leaves out the AVX-512 loops, "scalar"
+// every vector loop; anything else, or none, lets the library use the best
+// the processor has. The output is the same bytes under every setting; it
+// serves benchmarks and comparisons of a lesser path on a better processor.
 #pragma once
 
 // The AVX2 variants are compiled (with a per-function target, not for the
@@ -11,10 +17,25 @@
 #define ZOVERAR_HAVE_AVX2_CODE 0
 #endif
 
+// The AVX-512 variants (F, BW and VL), likewise.
+#define ZOVERAR_HAVE_AVX512_CODE ZOVERAR_HAVE_AVX2_CODE
+
 namespace zoverar {
 
-// Whether this processor and its operating system run AVX2 code. False
-// where the library has no AVX2 code. Cheap: decided once per process.
+// Whether this processor and its operating system run AVX2 code, and the
+// variants are not capped below it. False where the library has no AVX2
+// code. Cheap: decided once per process.
 bool cpu_has_avx2();
+
+// Whether this processor has AVX-512 F, BW and VL, its operating system
+// saves the mask and 512-bit registers, and the variants are not capped
+// below it. False where the library has no AVX-512 code. Cheap: decided
+// once per process.
+bool cpu_has_avx512();
+
+// What the processor and its operating system can run, whatever the cap:
+// for tests and benchmarks that run a variant directly.
+bool cpu_can_run_avx2();
+bool cpu_can_run_avx512();
 
 }  // namespace zoverar

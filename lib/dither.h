@@ -48,6 +48,17 @@ constexpr dither_leap dither_leap_of(int steps) {
     return {static_cast<uint16_t>(at1 - at0), at0};
 }
 
+// The dither values of the next `frames` frames after `d`, each twice (left
+// and right take the same) in 32-bit lanes, the start of a vector
+// reduction. Returns the last of them.
+constexpr uint16_t dither_pairs(uint16_t d, uint32_t* pairs, int frames) {
+    for (int j = 0; j < frames; ++j) {
+        d = dither_next(d);
+        pairs[2 * j] = pairs[2 * j + 1] = d;
+    }
+    return d;
+}
+
 // The dither state after `steps` more output frames: the affine step
 // d -> 26125 d + 62303 (mod 2^16) raised to the power `steps` by repeated
 // squaring.
@@ -61,8 +72,14 @@ uint16_t dither_reduce(const int32_t* mix, int16_t* out, int32_t frames, uint16_
 uint16_t dither_reduce_scalar(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
 
 #if ZOVERAR_HAVE_AVX2_CODE
-// Eight frames a step. Only where cpu_has_avx2().
+// Eight frames a step. Only where cpu_can_run_avx2().
 uint16_t dither_reduce_avx2(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
+#endif
+
+#if ZOVERAR_HAVE_AVX512_CODE
+// Sixteen frames a step (the lanes in dither_avx512_lanes.h). Only where
+// cpu_can_run_avx512().
+uint16_t dither_reduce_avx512(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
 #endif
 
 }  // namespace zoverar

@@ -29,10 +29,7 @@ __attribute__((target("avx2"))) uint16_t dither_reduce_avx2(const int32_t* mix, 
     const int32_t steps = frames > 0 ? frames / LANES : 0;
     if (steps > 0) {
         alignas(32) uint32_t start[2 * LANES];
-        for (int j = 0; j < LANES; ++j) {
-            d = dither_next(d);
-            start[2 * j] = start[2 * j + 1] = d;
-        }
+        d = dither_pairs(d, start, LANES);
         dither_lanes lanes{_mm256_load_si256(reinterpret_cast<const __m256i*>(start)),
                            _mm256_load_si256(reinterpret_cast<const __m256i*>(start + LANES))};
         // The values sit in the low 16 bits of each 32-bit lane; the high

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "cpu_features.h"
 #include "voice_types.h"
 
 namespace zoverar {
@@ -39,5 +40,17 @@ void noise_gen(voice* v, int32_t count, int32_t* mix);
 void noise_dump(voice* v, FILE* out);
 void noise_view(const voice* v, double rate, tono_voice_view* out);
 void noise_seek(voice* v, uint32_t frames);
+
+// The per-frame loop of noise_gen in its variants. noise_gen runs the
+// fastest one this processor has; every variant gives the same sums and
+// leaves the voice in the same state, bit for bit.
+//
+// The reference loop, one frame at a time; the fallback everywhere.
+void noise_gen_scalar(noise_voice* v, int32_t count, int32_t* mix);
+#if ZOVERAR_HAVE_AVX512_CODE
+// Sixteen frames a step (the lanes in noise_avx512_lanes.h). Only where
+// cpu_can_run_avx512().
+void noise_gen_avx512(noise_voice* v, int32_t count, int32_t* mix);
+#endif
 
 }  // namespace zoverar

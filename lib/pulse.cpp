@@ -3,6 +3,7 @@
 #include "pulse.h"
 
 #include "alloc.h"
+#include "cpu_features.h"
 #include "fixed.h"
 #include "scanner.h"
 #include "sine_table.h"
@@ -14,13 +15,6 @@ namespace {
 
 pulse_voice* as_pulse(voice* v) { return static_cast<pulse_voice*>(v); }
 const pulse_voice* as_pulse(const voice* v) { return static_cast<const pulse_voice*>(v); }
-
-// Whether the voice's frequencies step as 48-bit numbers from here on, as
-// slides set them up, so that seeking may take the closed form.
-bool steps_linearly(const pulse_voice& v) {
-    return fraction_in_range(v.carrier_frac) && fraction_in_range(v.rate_frac) && v.carrier_inc <= MAX_FREQ_STEP &&
-           v.rate_inc <= MAX_FREQ_STEP;
-}
 
 // One frame's change of the running state, without the sample.
 void step_frame(pulse_voice& v) {
@@ -90,7 +84,14 @@ void pulse_xfer(voice* from, voice* to) {
 }
 
 void pulse_gen(voice* voice_header, int32_t count, int32_t* mix) {
-    pulse_voice v = *as_pulse(voice_header);
+#if ZOVERAR_HAVE_AVX512_CODE
+    if (cpu_has_avx512()) return pulse_gen_avx512(as_pulse(voice_header), count, mix);
+#endif
+    pulse_gen_scalar(as_pulse(voice_header), count, mix);
+}
+
+void pulse_gen_scalar(pulse_voice* voice_state, int32_t count, int32_t* mix) {
+    pulse_voice v = *voice_state;  // work on a local copy, kept in registers
     for (int32_t i = 0; i < count; ++i, mix += 2) {
         // The samples are taken at the advanced phases, with the loudness
         // from before this frame's step, as the binaural voice takes them.
@@ -102,7 +103,7 @@ void pulse_gen(voice* voice_header, int32_t count, int32_t* mix) {
         mix[0] = add_wrap(mix[0], sample);
         mix[1] = add_wrap(mix[1], sample);
     }
-    *as_pulse(voice_header) = v;
+    *voice_state = v;
 }
 
 void pulse_seek(voice* voice_header, uint32_t frames) {

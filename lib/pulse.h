@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "cpu_features.h"
+#include "slide_steps.h"
 #include "voice_types.h"
 
 namespace zoverar {
@@ -32,5 +34,25 @@ void pulse_gen(voice* v, int32_t count, int32_t* mix);
 void pulse_dump(voice* v, FILE* out);
 void pulse_view(const voice* v, double rate, tono_voice_view* out);
 void pulse_seek(voice* v, uint32_t frames);
+
+// The per-frame loop of pulse_gen in its variants. pulse_gen runs the
+// fastest one this processor has; every variant gives the same sums and
+// leaves the voice in the same state, bit for bit.
+//
+// The reference loop, one frame at a time; the fallback everywhere.
+void pulse_gen_scalar(pulse_voice* v, int32_t count, int32_t* mix);
+#if ZOVERAR_HAVE_AVX512_CODE
+// Sixteen frames a step (the lanes in pulse_avx512_lanes.h). Only where
+// cpu_can_run_avx512().
+void pulse_gen_avx512(pulse_voice* v, int32_t count, int32_t* mix);
+#endif
+
+// Whether the voice's frequencies step as 48-bit numbers from here on, as
+// slides set them up, so that seeking may take the closed form and the
+// vector loop may step sixteen frames at once.
+constexpr bool steps_linearly(const pulse_voice& v) {
+    return fraction_in_range(v.carrier_frac) && fraction_in_range(v.rate_frac) && v.carrier_inc <= MAX_FREQ_STEP &&
+           v.rate_inc <= MAX_FREQ_STEP;
+}
 
 }  // namespace zoverar

@@ -81,7 +81,7 @@ constexpr Option options[] = {
      "draw the schedule into FILE (.png, .svg or .pdf); without -W\n"
      "nothing is played",
      [](ParseResult& r, const char* value) { r.args.plotFile = value; }, false, "a file name"},
-    {nullptr, "--threads", "N", "with -W, render on N threads (1 to 64); every core by\ndefault",
+    {nullptr, "--threads", "N", "with -W, render on N threads (1 to 64); by default one\nfor each core the player may run on",
      setRenderThreads, true,
      "a number from 1 to 64"},
     {"-h", "--help", nullptr, "print this help and exit", [](ParseResult& r, const char*) { r.outcome = ParseOutcome::help; }},

@@ -18,7 +18,7 @@ struct Arguments {
     bool outputChosen = false;  // "-o FILE" was given
     bool list = false;               // "--list": print the schedule as a table
     const char* plotFile = nullptr;  // "--plot FILE": draw the schedule into FILE
-    unsigned threads = 0;            // "--threads N": render threads for "-W"; 0 for every core
+    unsigned threads = 0;            // "--threads N": render threads for "-W"; 0: one per usable core
     // The event file; "-" is standard input.
     const char* fileName = nullptr;
 };

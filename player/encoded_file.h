@@ -18,8 +18,8 @@ bool encodersBuiltIn();
 void checkEncodedFormat(const char* name, OutputFormat format);
 
 // Creates the file `name` and renders the context's frames 0 to frames - 1
-// into it, on `threads` render threads (0: every core), encoded in `format`
-// as the frames come: any length the engine's clock counts. Every failure is
+// into it, on `threads` render threads (0: one per core it may run on),
+// encoded in `format` as the frames come: any length the engine's clock counts. Every failure is
 // fatal, with the messages of the WAV file ("Can't create NAME", "Write
 // error", "Write failed in close"); what was written stays readable. A stop
 // signal ends the render between chunks: the file is then ended properly

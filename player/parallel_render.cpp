@@ -14,6 +14,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "sample_frame.h"
 
 namespace player {
@@ -207,10 +211,27 @@ int32_t renderInParallel(tono_ctx* ctx, const Chunks& chunks, unsigned threads,
     return done;
 }
 
+// The cores this process may run on, or 0 where the system does not say.
+// Under `taskset` or in a container's cpuset there can be far fewer of them
+// than the machine has, and a render thread for each of the machine's would
+// only take turns with the others.
+unsigned affinityCores() {
+#ifdef __linux__
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    // A machine of more cores than a cpu_set_t holds answers EINVAL: then
+    // the machine's count serves.
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<unsigned>(CPU_COUNT(&cores));
+#endif
+    return 0;
+}
+
 }  // namespace
 
 unsigned defaultRenderThreads() {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, maxRenderThreads);
+    unsigned cores = affinityCores();
+    if (cores == 0) cores = std::thread::hardware_concurrency();
+    return std::clamp(cores, 1u, maxRenderThreads);
 }
 
 int32_t renderInOrder(tono_ctx* ctx, int32_t frames, unsigned threads, ChunkGrid grid,

@@ -12,7 +12,9 @@ namespace player {
 // The most threads a render uses, whatever is asked or however many cores.
 inline constexpr unsigned maxRenderThreads = 64;
 
-// The machine's cores, at least 1 and at most maxRenderThreads.
+// The cores this process may run on (its CPU affinity where the system
+// tells it, else the machine's cores), at least 1 and at most
+// maxRenderThreads.
 unsigned defaultRenderThreads();
 
 // How a render cuts its frames: into chunks of `frames` frames (at least 1;

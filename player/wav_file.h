@@ -76,8 +76,8 @@ private:
 
 // Creates the file `name` ("-" for standard output) and renders the
 // context's frames 0 to frames - 1 into it, front to back, rendered by
-// `threads` threads (0: every core) into a fixed set of buffers and written
-// in time order. A length the header cannot describe is refused before the
+// `threads` threads (0: one per core it may run on) into a fixed set of
+// buffers and written in time order. A length the header cannot describe is refused before the
 // file is touched, its message ending in `tooLongAdvice`. In a regular file
 // the header claims, at every moment, only the frames already in the file:
 // it is rewritten after each piece of samples, so that a process killed at

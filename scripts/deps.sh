@@ -21,6 +21,7 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev            # tests
+  libsimde-dev                         # tests: the AVX-512 loops on an emulation of the instructions
   librsvg2-bin poppler-utils           # tests: reading SVG and PDF plots back
   help2man man-db bash-completion      # the manual page and the completion, and their tests
   dpkg-dev file                        # the Debian package (cpack -G DEB) and its test

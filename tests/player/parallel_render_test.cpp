@@ -4,6 +4,11 @@
 // also when the render is stopped early.
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -187,6 +192,29 @@ TEST(ParallelRenderStop, StopAtOnceHandsOutNothingAndMovesNothing) {
     EXPECT_EQ(zoverar::dither_state(), start);
     tono_term(ctx);
 }
+
+#ifdef __linux__
+// Under taskset or in a container's cpuset the process may use fewer cores
+// than the machine has: the default render starts a thread for each of
+// those, not one for each of the machine's to take turns on them.
+TEST(DefaultRenderThreads, OnePerCoreTheProcessMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) cores.push_back(c);
+    EXPECT_EQ(player::defaultRenderThreads(), std::min<unsigned>(static_cast<unsigned>(cores.size()), 64));
+    for (const std::size_t allowed : {1u, 2u}) {
+        if (allowed > cores.size()) continue;
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (std::size_t i = 0; i < allowed; ++i) CPU_SET(cores[i], &some);
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(player::defaultRenderThreads(), allowed);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+#endif
 
 }  // namespace
 }  // namespace player_test
