@@ -1,6 +1,6 @@
 // Speed of the inner loops of rendering, in each variant: the voice loops
 // (one channel's sliding voice into the mix: the binaural, noise and pulse
-// voices) and the dithered reduction of the mix to 16-bit frames. Reported
+// voices, and the binaural voice holding its tones) and the dithered reduction of the mix to 16-bit frames. Reported
 // per channel-frame (one stereo frame of one channel) in nanoseconds and in
 // core cycles. A variant that the processor lacks is skipped with a line
 // that says so: where the processor has no AVX-512, as on the machines this
@@ -119,11 +119,17 @@ bool skipped(benchmark::State& state, const needs& n) {
     return true;
 }
 
-void BM_VoiceLoop(benchmark::State& state, voice_loop loop, needs n) {
+// The same voice holding its tones: only the amplitude moves.
+bin_voice steady_voice() {
+    bin_voice v = sliding_voice();
+    v.carrier_inc = v.beat_inc = 0;
+    return v;
+}
+
+void voice_loop_bench(benchmark::State& state, voice_loop loop, needs n, const bin_voice& start) {
     if (skipped(state, n)) return;
     sin_table_setup();
     std::vector<int32_t> mix(2 * stretch);
-    const bin_voice start = sliding_voice();
     core_ghz();  // measured before the timing starts
     const frame_timer timer(stretch);
     for (auto _ : state) {
@@ -133,6 +139,14 @@ void BM_VoiceLoop(benchmark::State& state, voice_loop loop, needs n) {
         benchmark::ClobberMemory();
     }
     timer.report(state);
+}
+
+void BM_VoiceLoop(benchmark::State& state, voice_loop loop, needs n) {
+    voice_loop_bench(state, loop, n, sliding_voice());
+}
+
+void BM_SteadyVoiceLoop(benchmark::State& state, voice_loop loop, needs n) {
+    voice_loop_bench(state, loop, n, steady_voice());
 }
 
 // The voice that `spec` makes, sliding into `target` over ten seconds: the
@@ -198,6 +212,7 @@ void BM_Reduction(benchmark::State& state, reduction reduce, needs n) {
 }
 
 BENCHMARK_CAPTURE(BM_VoiceLoop, scalar, bin_gen_scalar, everywhere);
+BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, scalar, bin_gen_scalar, everywhere);
 BENCHMARK_CAPTURE(BM_NoiseLoop, white_scalar, noise_gen_scalar, everywhere, "white/30", "white/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_scalar, noise_gen_scalar, everywhere, "pink/30", "pink/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_into_brown_scalar, noise_gen_scalar, everywhere, "pink/30", "brown/10");
@@ -205,10 +220,12 @@ BENCHMARK_CAPTURE(BM_PulseLoop, sliding_scalar, pulse_gen_scalar, everywhere, "2
 BENCHMARK_CAPTURE(BM_Reduction, scalar, dither_reduce_scalar, everywhere);
 #if ZOVERAR_HAVE_AVX2_CODE
 BENCHMARK_CAPTURE(BM_VoiceLoop, avx2, bin_gen_avx2, avx2);
+BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx2, bin_gen_avx2, avx2);
 BENCHMARK_CAPTURE(BM_Reduction, avx2, dither_reduce_avx2, avx2);
 #endif
 #if ZOVERAR_HAVE_AVX512_CODE
 BENCHMARK_CAPTURE(BM_VoiceLoop, avx512, bin_gen_avx512, avx512);
+BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx512, bin_gen_avx512, avx512);
 BENCHMARK_CAPTURE(BM_NoiseLoop, white_avx512, noise_gen_avx512, avx512, "white/30", "white/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_avx512, noise_gen_avx512, avx512, "pink/30", "pink/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_into_brown_avx512, noise_gen_avx512, avx512, "pink/30", "brown/10");

@@ -1,4 +1,5 @@
-// The process-wide integer sine table: built and checked once, then read-only.
+// The process-wide integer sine tables, plain and packed: built and checked
+// once, then read-only.
 #include "sine_table.h"
 
 #include <cmath>
@@ -11,7 +12,30 @@
 namespace zoverar {
 
 int32_t sin_table[ST_SIZE + 1];
+int32_t sin_table_packed[ST_SIZE];
 bool sin_table_init = false;
+
+namespace {
+
+// Whether `value` is a two's-complement number of `bits` bits.
+constexpr bool fits_signed(int32_t value, int bits) {
+    const int32_t limit = int32_t{1} << (bits - 1);
+    return value >= -limit && value < limit;
+}
+
+}  // namespace
+
+bool sin_table_pack(const int32_t* table, int32_t* packed) {
+    for (int i = 0; i < ST_SIZE; ++i) {
+        const int32_t entry = table[i];
+        const int32_t difference = sub_wrap(table[i + 1], entry);
+        if (!fits_signed(entry, 32 - ST_PACKED_DIFF_BITS) || !fits_signed(difference, ST_PACKED_DIFF_BITS))
+            return false;
+        const uint32_t field = static_cast<uint32_t>(difference) & ((1u << ST_PACKED_DIFF_BITS) - 1);
+        packed[i] = static_cast<int32_t>((static_cast<uint32_t>(entry) << ST_PACKED_DIFF_BITS) | field);
+    }
+    return true;
+}
 
 bool sin_table_fits(int32_t step, int interp_bits) {
     const int32_t max_fraction = (int32_t{1} << interp_bits) - 1;
@@ -44,6 +68,8 @@ void sin_table_setup() {
         sin_table[i] = static_cast<int32_t>(std::floor(std::sin(angle) * ST_PEAK + 0.5));
     }
     sin_table_check(sin_table, ST_INTERP_BITS);
+    if (!sin_table_pack(sin_table, sin_table_packed))
+        error("sine table entries or their differences do not fit the packed table's fields");
     sin_table_init = true;
 }
 

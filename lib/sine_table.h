@@ -28,7 +28,30 @@ inline int32_t sine_sample(uint32_t phase, int32_t factor) {
     return base + ((next - base) * fraction >> ST_INTERP_BITS);
 }
 
-// Builds and checks the table unless that has been done already.
+// The table again, packed for vector loops that read it through gathers:
+// word i holds entry i in its top 20 bits and the difference entry i+1 -
+// entry i in its low 12 bits, each a signed two's-complement field. One
+// 32-bit load (one lane of one gather) then brings both ends of an
+// interpolation, and the reading
+//   factor * entry + ((factor * difference * fraction) >> ST_INTERP_BITS)
+// is exactly sine_sample's: factor * entry[i + 1] - factor * entry[i] is
+// factor * difference without wrapping, so the product shifted is the same
+// product. Indices 0..4095; built and checked with sin_table.
+inline constexpr int ST_PACKED_DIFF_BITS = 12;
+extern int32_t sin_table_packed[ST_SIZE];
+
+// The two fields of a packed word, sign-extended.
+constexpr int32_t packed_entry(int32_t word) { return word >> ST_PACKED_DIFF_BITS; }
+constexpr int32_t packed_difference(int32_t word) {
+    return static_cast<int32_t>(static_cast<uint32_t>(word) << (32 - ST_PACKED_DIFF_BITS)) >>
+           (32 - ST_PACKED_DIFF_BITS);
+}
+
+// Packs the ST_SIZE + 1 entries of `table` into `packed`; false, with
+// `packed` unfinished, when an entry or a difference does not fit its field.
+bool sin_table_pack(const int32_t* table, int32_t* packed);
+
+// Builds and checks both tables unless that has been done already.
 void sin_table_setup();
 
 // Whether interpolating over `interp_bits` bits between entries that differ

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "context.h"
 #include "error.h"
@@ -44,6 +46,49 @@ TEST(SineTable, CheckGuardsTheInterpolationProducts) {
     EXPECT_TRUE(sin_table_fits(804, 9));
     EXPECT_FALSE(sin_table_fits(2000, 9));  // 2000 * 4095 * 511 passes 2^31
     EXPECT_TRUE(sin_table_fits(2000, 8));
+}
+
+// The packed table holds every entry and its difference to the next, so
+// that a reading from it is the plain table's reading.
+TEST(SineTable, PackedTableHoldsEveryEntryAndItsDifference) {
+    tono_term(tono_init(44100));
+    for (int i = 0; i < ST_SIZE; ++i) {
+        const int32_t word = sin_table_packed[i];
+        ASSERT_EQ(packed_entry(word), sin_table[i]) << "entry " << i;
+        ASSERT_EQ(packed_difference(word), sin_table[i + 1] - sin_table[i]) << "difference at " << i;
+    }
+}
+
+TEST(SineTable, PackingTakesOnlyValuesThatFitTheirFields) {
+    // A table of ST_SIZE + 1 entries that holds `first` up to entry 100 and
+    // `second` from entry 101 on: one difference, two entry values.
+    struct pair_case {
+        const char* what;
+        int32_t first, second;
+        bool fits;
+    };
+    const pair_case cases[] = {
+        {"the largest differences", 0, 2047, true},
+        {"the smallest differences", 0, -2048, true},
+        {"a difference one above the field", 0, 2048, false},
+        {"a difference one below the field", 0, -2049, false},
+        {"the largest entries", 524287, 524287, true},
+        {"the smallest entries", -524288, -524288, true},
+        {"an entry one above the field", 524288, 524288, false},
+        {"an entry one below the field", -524289, -524289, false},
+    };
+    std::vector<int32_t> table(ST_SIZE + 1);
+    std::vector<int32_t> packed(ST_SIZE);
+    for (const pair_case& c : cases) {
+        std::fill(table.begin(), table.begin() + 101, c.first);
+        std::fill(table.begin() + 101, table.end(), c.second);
+        EXPECT_EQ(sin_table_pack(table.data(), packed.data()), c.fits) << c.what;
+        if (!c.fits) continue;
+        for (int i = 99; i <= 101; ++i) {
+            EXPECT_EQ(packed_entry(packed[i]), table[i]) << c.what << ", entry " << i;
+            EXPECT_EQ(packed_difference(packed[i]), table[i + 1] - table[i]) << c.what << ", difference at " << i;
+        }
+    }
 }
 
 TEST(SineTableDeathTest, FailedCheckNamesTheLargestUsableWidth) {

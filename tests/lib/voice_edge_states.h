@@ -57,6 +57,18 @@ inline const edge_state edge_states[] = {
     {"a fade down from full scale", state(0, 0, 40000000, -300000, 0, 0, 0xFFFFFFFFu, 0, 0, -2147483647)},
     {"everything moving at once", state(0xDEADBEEFu, 0x01234567u, 29217464, -486958, 0xDE7C, 0x1234, 0x7FFFFFFF,
                                         14473135, -434195, -38956)},
+    // One table index a frame: every index and both ends of the fraction,
+    // the steepest differences (at 0 and 2048) and the closing entry.
+    {"every index, fraction 0 on the left and 511 on the right",
+     state(0, 511u << 11, 1 << 20, 0, 0, 0, 0xFFFFFFFFu, 0, 0, 0)},
+    {"every index with the amplitude factor rising through every value",
+     state(0xFFF00000u, 0xFFFFF800u, 1 << 20, 0, 0, 0, 0, 0, 0, 0x100000)},
+    // Eight frames' step of a fraction that never carries, that carries in
+    // all lanes but one, and that borrows.
+    {"eight frames' steps whole numbers", state(7, 11, 3000000, 40000, 0x1234, 0xFFFF, 0x40000000u, 0x2000, -0x4000, 0)},
+    {"eight frames' steps just below whole numbers",
+     state(7, 11, 3000000, 40000, 0x0001, 0xFFFF, 0x40000000u, 0x1FFF, 0x3FFFF, 0)},
+    {"steps that borrow in some lanes", state(7, 11, 3000000, -40000, 0x8000, 0x0, 0x40000000u, -0x1001, -0x7FF, 0)},
 };
 
 // Stretches that end before, at and after the vector widths, and long ones.
