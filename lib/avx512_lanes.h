@@ -107,32 +107,38 @@ AVX512_INLINE uint32_t first_lane(__m512i x) {
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(x)));
 }
 
-// The table entries at and after each lane's phase, gathered, and the
-// fraction between them.
+// The table entry at each lane's phase, the difference to the next entry
+// and the fraction between them: one gather from the packed table, whose
+// word holds both ends of the interpolation.
 struct table_pair {
-    __m512i entry, next, fraction;
+    __m512i entry, difference, fraction;
 };
 
 AVX512_INLINE table_pair table_pairs(__m512i phases) {
     const __m512i index = _mm512_srli_epi32(phases, 32 - ST_INDEX_BITS);
     const __m512i fraction = _mm512_and_si512(_mm512_srli_epi32(phases, 32 - ST_INDEX_BITS - ST_INTERP_BITS),
                                               _mm512_set1_epi32((1 << ST_INTERP_BITS) - 1));
-    return {_mm512_i32gather_epi32(index, sin_table, 4), _mm512_i32gather_epi32(index, sin_table + 1, 4), fraction};
+    const __m512i word = _mm512_i32gather_epi32(index, sin_table_packed, 4);
+    return {_mm512_srai_epi32(word, ST_PACKED_DIFF_BITS),
+            _mm512_srai_epi32(_mm512_slli_epi32(word, 32 - ST_PACKED_DIFF_BITS), 32 - ST_PACKED_DIFF_BITS),
+            fraction};
 }
 
 // sine_sample lane by lane: the interpolated table reading at each phase,
-// scaled by each lane's 12-bit amplitude factor.
+// scaled by each lane's 12-bit amplitude factor. The factor times the
+// difference is the factor times the next entry less the factor times this
+// one, modulo 2^32 as in sine_sample.
 AVX512_INLINE __m512i sine_samples(__m512i phases, __m512i factors) {
     const table_pair t = table_pairs(phases);
     const __m512i base = _mm512_mullo_epi32(factors, t.entry);
-    const __m512i toward = _mm512_mullo_epi32(_mm512_sub_epi32(_mm512_mullo_epi32(factors, t.next), base), t.fraction);
+    const __m512i toward = _mm512_mullo_epi32(_mm512_mullo_epi32(factors, t.difference), t.fraction);
     return _mm512_add_epi32(base, _mm512_srai_epi32(toward, ST_INTERP_BITS));
 }
 
 // sine_sample lane by lane with the factor 1.
 AVX512_INLINE __m512i sine_readings(__m512i phases) {
     const table_pair t = table_pairs(phases);
-    const __m512i toward = _mm512_mullo_epi32(_mm512_sub_epi32(t.next, t.entry), t.fraction);
+    const __m512i toward = _mm512_mullo_epi32(t.difference, t.fraction);
     return _mm512_add_epi32(t.entry, _mm512_srai_epi32(toward, ST_INTERP_BITS));
 }
 

@@ -28,11 +28,11 @@ inline int32_t sine_sample(uint32_t phase, int32_t factor) {
     return base + ((next - base) * fraction >> ST_INTERP_BITS);
 }
 
-// The table again, packed for vector loops that read it through gathers:
-// word i holds entry i in its top 20 bits and the difference entry i+1 -
-// entry i in its low 12 bits, each a signed two's-complement field. One
-// 32-bit load (one lane of one gather) then brings both ends of an
-// interpolation, and the reading
+// The table again, packed for the vector loops that read it through
+// gathers (the 16-lane loops): word i holds entry i in its top 20 bits and
+// the difference entry i+1 - entry i in its low 12 bits, each a signed
+// two's-complement field. One 32-bit load (one lane of one gather) then
+// brings both ends of an interpolation, and the reading
 //   factor * entry + ((factor * difference * fraction) >> ST_INTERP_BITS)
 // is exactly sine_sample's: factor * entry[i + 1] - factor * entry[i] is
 // factor * difference without wrapping, so the product shifted is the same
