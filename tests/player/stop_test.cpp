@@ -122,6 +122,25 @@ struct HardStopCase {
     friend void PrintTo(const HardStopCase& c, std::ostream* os) { *os << c.name; }
 };
 
+// How long the test leaves between the signals of a hard stop: long enough
+// that the first reaches its handler before the second is sent. The kernel
+// runs a handler as soon as the thread that takes the signal runs again;
+// under ThreadSanitizer the handler waits until that thread next calls into
+// the sanitizer's runtime, which a thread in the voice loop may not do for
+// some milliseconds, so two signals close together could reach their
+// handlers in either order there.
+#if defined(__SANITIZE_THREAD__)
+constexpr auto signalGap = 100ms;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr auto signalGap = 100ms;
+#else
+constexpr auto signalGap = 2ms;
+#endif
+#else
+constexpr auto signalGap = 2ms;
+#endif
+
 class HardStop : public testing::TestWithParam<HardStopCase> {
 protected:
     Sandbox box;
@@ -139,7 +158,7 @@ TEST_P(HardStop, LeavesAHeaderTrueToTheFile) {
             std::this_thread::sleep_for(50ms);
         for (const int signal : GetParam().signals) {
             player.signal(signal);
-            std::this_thread::sleep_for(2ms);
+            std::this_thread::sleep_for(signalGap);
         }
         EXPECT_EQ(player.wait(), GetParam().status);
         expectHeaderTrueToTheFile(box.read("out.wav"), box.read("start.wav"));
