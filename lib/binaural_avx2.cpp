@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "sine_table.h"
 
@@ -127,9 +128,13 @@ AVX2_INLINE carry_masks next_carries(carry_watch* w) {
 }
 
 // A lane's two neighbouring entries, entry then next, in every 64-bit lane:
-// a plain load, which takes no shuffle unit.
+// a plain load, which takes no shuffle unit. The pair lies on a 4-byte
+// boundary, so it is read as bytes, which the compiler makes one broadcast
+// load.
 AVX2_INLINE __m256i entry_pair(uint32_t index) {
-    return _mm256_castpd_si256(_mm256_broadcast_sd(reinterpret_cast<const double*>(sin_table + index)));
+    long long pair = 0;
+    std::memcpy(&pair, sin_table + index, sizeof pair);
+    return _mm256_set1_epi64x(pair);
 }
 
 // The entry pairs at four indices, one in each 64-bit lane, blended into
