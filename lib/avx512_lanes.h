@@ -14,6 +14,7 @@
 
 #include "avx512_target.h"
 #include "sine_table.h"
+#include "vector_stretches.h"
 
 namespace zoverar {
 namespace {
@@ -150,24 +151,6 @@ AVX512_INLINE void add_to_mix(int32_t* mix, __m512i left, __m512i right) {
     _mm512_storeu_si512(mix, _mm512_add_epi32(_mm512_loadu_si512(mix), _mm512_permutex2var_epi32(left, frames_0_7, right)));
     _mm512_storeu_si512(second,
                         _mm512_add_epi32(_mm512_loadu_si512(second), _mm512_permutex2var_epi32(left, frames_8_15, right)));
-}
-
-// The loop of a voice whose frequencies are 32.16 numbers, `render`
-// taking stretches of sixteen frames and `scalar` the frames around them.
-// A fraction outside 0..65535 is brought into range by one frame's step;
-// steps beyond the cap (which slides never make) go frame by frame.
-template <class Voice>
-void gen_in_stretches(Voice* v, int32_t count, int32_t* mix, void (*scalar)(Voice*, int32_t, int32_t*),
-                      void (*render)(Voice*, int32_t, int32_t*)) {
-    if (count > 0 && !steps_linearly(*v)) {
-        scalar(v, 1, mix);
-        --count;
-        mix += 2;
-    }
-    const int32_t steps = steps_linearly(*v) ? count / LANES : 0;
-    if (steps > 0) render(v, steps, mix);
-    const int32_t rest = count - steps * LANES;
-    if (rest > 0) scalar(v, rest, mix + 2 * static_cast<std::ptrdiff_t>(steps) * LANES);
 }
 
 }  // namespace lanes16

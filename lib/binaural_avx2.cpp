@@ -31,6 +31,7 @@
 #include <cstring>
 
 #include "sine_table.h"
+#include "vector_stretches.h"
 
 #define AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
@@ -269,22 +270,13 @@ __attribute__((target("avx2"))) void render_lanes(bin_voice* v, int32_t steps, i
 }  // namespace
 
 void bin_gen_avx2(bin_voice* v, int32_t count, int32_t* mix) {
-    // A fraction outside 0..65535 is brought into range by one frame's step.
-    if (count > 0 && !(fraction_in_range(v->carrier_frac) && fraction_in_range(v->beat_frac))) {
-        bin_gen_scalar(v, 1, mix);
-        --count;
-        mix += 2;
-    }
-    // Steps beyond the cap (which slides never make) go frame by frame.
-    const int32_t steps = steps_linearly(*v) ? count / LANES : 0;
-    if (steps > 0) {
-        if (v->carrier_inc == 0 && v->beat_inc == 0)
-            render_lanes<false>(v, steps, mix);
+    gen_in_stretches<LANES>(v, count, mix, bin_gen_scalar, [](bin_voice* voice, int32_t steps, int32_t* out) {
+        // A voice holding its tones has no carries to count.
+        if (voice->carrier_inc == 0 && voice->beat_inc == 0)
+            render_lanes<false>(voice, steps, out);
         else
-            render_lanes<true>(v, steps, mix);
-    }
-    const int32_t rest = count - steps * LANES;
-    if (rest > 0) bin_gen_scalar(v, rest, mix + 2 * static_cast<std::ptrdiff_t>(steps) * LANES);
+            render_lanes<true>(voice, steps, out);
+    });
 }
 
 }  // namespace zoverar

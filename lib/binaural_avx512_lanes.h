@@ -36,7 +36,7 @@ AVX512_LANES void bin_render_lanes(bin_voice* v, int32_t steps, int32_t* mix) {
 }
 
 void bin_gen_lanes(bin_voice* v, int32_t count, int32_t* mix) {
-    lanes16::gen_in_stretches(v, count, mix, bin_gen_scalar, bin_render_lanes);
+    gen_in_stretches<lanes16::LANES>(v, count, mix, bin_gen_scalar, bin_render_lanes);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ AVX512_LANES void pulse_render_lanes(pulse_voice* v, int32_t steps, int32_t* mix
 }
 
 void pulse_gen_lanes(pulse_voice* v, int32_t count, int32_t* mix) {
-    lanes16::gen_in_stretches(v, count, mix, pulse_gen_scalar, pulse_render_lanes);
+    gen_in_stretches<lanes16::LANES>(v, count, mix, pulse_gen_scalar, pulse_render_lanes);
 }
 
 }  // namespace

@@ -77,17 +77,16 @@ private:
 // Creates the file `name` ("-" for standard output) and renders the
 // context's frames 0 to frames - 1 into it, front to back, rendered by
 // `threads` threads (0: one per core it may run on) into a fixed set of
-// buffers and written in time order. A length the header cannot describe is refused before the
-// file is touched, its message ending in `tooLongAdvice`. In a regular file
-// the header claims, at every moment, only the frames already in the file:
-// it is rewritten after each piece of samples, so that a process killed at
-// any point leaves a file true to its header; the finished file is the same
-// as one written in a single pass. Every failure is fatal. A stop signal
-// (stop_signal.h)
-// ends the render between blocks: the file then holds the frames written so
-// far, its header says so, and the process ends with the signal's status.
-// Shows a progress line on a terminal when the render takes longer than a
-// second.
+// buffers and written in time order. A length the header cannot describe is
+// refused before the file is touched, its message ending in
+// `tooLongAdvice`. In a regular file the header claims, at every moment,
+// only the frames already in the file: it is rewritten after each piece of
+// samples, so that a process killed at any point leaves a file true to its
+// header; the finished file is the same as one written in a single pass.
+// Every failure is fatal. A stop signal (stop_signal.h) ends the render
+// between blocks: the file then holds the frames written so far, its header
+// says so, and the process ends with the signal's status. Shows a progress
+// line on a terminal when the render takes longer than a second.
 void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name = "out.wav", unsigned threads = 0,
                   const char* tooLongAdvice = "");
 
