@@ -141,6 +141,17 @@ TEST_P(FullFileSystem, LeavesAWholeShorterFile) {
 
 INSTANTIATE_TEST_SUITE_P(EncodedFailure, FullFileSystem, formats, CaseName{});
 
+// Runs the player with the write to `file` that carries it past `at` bytes
+// failing with EIO. The library runs ahead of the sanitizers' runtimes,
+// which must be told to accept it.
+RunOptions failingWrite(const char* file, std::size_t at) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return test_support::withEnvironment(
+        {std::string("LD_PRELOAD=") + FAILING_WRITE_PATH, std::string("ZOVERAR_FAILING_FILE=/") + file,
+         "ZOVERAR_FAILING_AT=" + std::to_string(at),
+         std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") + "verify_asan_link_order=0"});
+}
+
 // One write fails with EIO, 60 kB into the file, and the writes after it
 // would go through: the file must not take them, which would leave a hole.
 class OneFailedWrite : public testing::TestWithParam<FormatCase> {
@@ -148,27 +159,40 @@ protected:
     void SetUp() override {
         if (playerOnWindows()) GTEST_SKIP() << "a write failure is injected into Linux players only";
     }
-    RunOptions failingOptions(const char* file) const {
-        // The library runs ahead of the sanitizers' runtimes, which they
-        // must be told to accept.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        return test_support::withEnvironment(
-            {std::string("LD_PRELOAD=") + FAILING_WRITE_PATH, std::string("ZOVERAR_FAILING_FILE=/") + file,
-             "ZOVERAR_FAILING_AT=60000",
-             std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
-                 "verify_asan_link_order=0"});
-    }
     Sandbox box;
 };
 
 TEST_P(OneFailedWrite, LeavesAWholeShorterFile) {
     const FormatCase& c = GetParam();
     box.write("s.txt", minuteSession);
-    const RunResult r = box.run({"-W", "-o", c.file, "s.txt"}, failingOptions(c.file));
+    const RunResult r = box.run({"-W", "-o", c.file, "s.txt"}, failingWrite(c.file, 60000));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string("Write error on ") + c.file + ": Input/output error\n");
     EXPECT_LE(fs::file_size(box.work() / c.file), 60000u);
     expectWholeFile(box.work() / c.file, c.container);
+}
+
+// The last write of a FLAC file rewrites its header, after every frame: when
+// that fails, every frame stays, the short last one too, and the header
+// must count them all. The MD5 the encoder did not get to write is unknown.
+TEST(EncodedFailure, FlacHeaderNotRewrittenKeepsEveryFrame) {
+    if (playerOnWindows()) GTEST_SKIP() << "a write failure is injected into Linux players only";
+    Sandbox box;
+    box.write("s.txt", minuteSession);
+    ASSERT_EQ(box.run({"-W", "-o", "whole.flac", "s.txt"}).status, 0);
+    const std::size_t size = static_cast<std::size_t>(fs::file_size(box.work() / "whole.flac"));
+    const RunResult r = box.run({"-W", "-o", "s.flac", "s.txt"}, failingWrite("s.flac", size));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Write error on s.flac: Input/output error\n");
+
+    const SoundContent whole = readSound(box.work() / "whole.flac");
+    const SoundContent flac = readSound(box.work() / "s.flac");
+    ASSERT_TRUE(flac.opened) << flac.error;
+    EXPECT_EQ(flac.frames(), minuteFrames);
+    EXPECT_TRUE(flac.samples == whole.samples);
+    EXPECT_EQ(flacClaimedSamples(box.work() / "s.flac"), minuteFrames);
+    const std::string md5 = test_support::readFile(box.work() / "s.flac").substr(26, 16);
+    EXPECT_EQ(md5, std::string(16, '\0'));
 }
 
 INSTANTIATE_TEST_SUITE_P(EncodedFailure, OneFailedWrite, formats, CaseName{});
