@@ -122,8 +122,8 @@ bool WavWriter::claimFramesWritten(uint32_t frames) {
     if (!growingHeader_) return true;
     const Header header = wavHeader(frames);
 #ifdef _WIN32
-    const bool written = std::fseek(out_, 0, SEEK_SET) == 0 && std::fwrite(header.data(), header.size(), 1, out_) == 1 &&
-                         std::fseek(out_, 0, SEEK_END) == 0;
+    const bool written = std::fseek(out_, 0, SEEK_SET) == 0 &&
+                         std::fwrite(header.data(), header.size(), 1, out_) == 1 && std::fseek(out_, 0, SEEK_END) == 0;
 #else
     // One call that leaves the file position alone: the stream is unbuffered.
     const bool written = pwrite(fileno(out_), header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
