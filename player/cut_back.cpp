@@ -81,11 +81,20 @@ void cutFlacBack(int fd, uint64_t size, const std::vector<uint64_t>& writeEnds) 
     // The metadata blocks, STREAMINFO first: each header gives the block's
     // length and whether it is the last.
     uint64_t at = 4;
+    uint64_t lastHeader = 0;  // of the last whole block so far; 0: none
     for (bool last = false; !last;) {
-        if (!readAt(fd, at, head.data(), head.size())) return cutAt(fd, size, at);
-        const uint64_t end = at + 4 + ((uint64_t{head[1]} << 16) | (head[2] << 8) | head[3]);
-        if (end > size) return cutAt(fd, size, at);
+        uint64_t end = size + 1;
+        if (readAt(fd, at, head.data(), head.size()))
+            end = at + 4 + ((uint64_t{head[1]} << 16) | (head[2] << 8) | head[3]);
+        if (end > size) {
+            // The blocks that landed become the whole of the metadata.
+            cutAt(fd, size, at);
+            if (lastHeader == 0 || !readAt(fd, lastHeader, head.data(), 1)) return;
+            head[0] |= 0x80;
+            return writeAt(fd, lastHeader, head.data(), 1);
+        }
         last = (head[0] & 0x80) != 0;
+        lastHeader = at;
         at = end;
     }
     uint64_t samples = 0;

@@ -15,7 +15,7 @@ namespace player {
 // the encoder's writes ended, in order: the encoder writes each metadata
 // block and each frame in one piece, and a frame has no length field of its
 // own. A file whose metadata did not all land is cut back to the metadata
-// blocks that did.
+// blocks that did, the last of them marked as the last.
 void cutFlacBack(int fd, uint64_t size, const std::vector<uint64_t>& writeEnds);
 
 // Cuts the Ogg file open as `fd`, `size` bytes long, back to its last whole

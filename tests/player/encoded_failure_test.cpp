@@ -197,5 +197,24 @@ TEST(EncodedFailure, FlacHeaderNotRewrittenKeepsEveryFrame) {
 
 INSTANTIATE_TEST_SUITE_P(EncodedFailure, OneFailedWrite, formats, CaseName{});
 
+// A file that ends within its metadata keeps the blocks that are whole, the
+// last of them marked as the last: a FLAC file of no samples.
+TEST(EncodedFailure, FlacCutInItsMetadataReadsAsEmpty) {
+    if (std::string(FLAC_PATH) == "-") GTEST_SKIP() << "no flac program to test the file with";
+    Sandbox box;
+    box.write("s.txt", minuteSession);
+    RunOptions options;
+    // Past STREAMINFO, within the next block; the echo, which the limit
+    // would cut short too, is left out.
+    options.fileSizeLimit = 60;
+    const RunResult r = box.run({"-q", "-W", "-o", "s.flac", "s.txt"}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Write error on s.flac: File too large\n");
+    EXPECT_EQ(fs::file_size(box.work() / "s.flac"), 42u);
+    const auto flac = check(FLAC_PATH, {"-t", "-s"}, box.work() / "s.flac");
+    EXPECT_EQ(flac.status, 0) << flac.err;
+    EXPECT_EQ(flacClaimedSamples(box.work() / "s.flac"), 0u);
+}
+
 }  // namespace
 }  // namespace player_test
