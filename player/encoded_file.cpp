@@ -5,13 +5,17 @@
 #include "encoded_file.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "cut_back.h"
 #include "encoder_thread.h"
 #include "parallel_render.h"
 #include "player_error.h"
@@ -74,12 +78,23 @@ SF_INFO infoOf(const Encoding& e) {
     return info;
 }
 
-// The file under libsndfile. A failed write or seek is remembered: some of
-// libsndfile's encoders do not pass a failure on (its 1.2.0 MP3 writer
-// reports every write as done).
+// The file under libsndfile. The first failed write or seek is remembered,
+// with its reason: some of libsndfile's encoders do not pass a failure on
+// (its 1.2.0 MP3 writer reports every write as done). From then on the file
+// takes no more bytes, so that what it holds is the stream's start with no
+// hole in it. Where each write ended is kept too: a FLAC frame ends there.
 struct Stream {
     std::FILE* file = nullptr;
     bool failed = false;
+    int reason = 0;  // errno of the first failure
+    uint64_t at = 0;  // where the next write goes
+    bool keepsWriteEnds = false;
+    std::vector<uint64_t> writeEnds;
+
+    void fail() {
+        if (!failed) reason = errno;
+        failed = true;
+    }
 };
 
 Stream& streamOf(void* user) { return *static_cast<Stream*>(user); }
@@ -89,16 +104,19 @@ sf_count_t streamTell(void* user) { return ftello(streamOf(user).file); }
 sf_count_t streamSeek(sf_count_t offset, int whence, void* user) {
     Stream& s = streamOf(user);
     // A seek first writes out what the stream holds.
-    if (fseeko(s.file, offset, whence) != 0) s.failed = true;
-    return ftello(s.file);
+    if (!s.failed && fseeko(s.file, offset, whence) != 0) s.fail();
+    const off_t at = ftello(s.file);
+    if (at >= 0) s.at = static_cast<uint64_t>(at);
+    return at;
 }
 
 sf_count_t streamLength(void* user) {
     Stream& s = streamOf(user);
     const off_t at = ftello(s.file);
-    if (fseeko(s.file, 0, SEEK_END) != 0) s.failed = true;
+    if (s.failed) return at;
+    if (fseeko(s.file, 0, SEEK_END) != 0) s.fail();
     const off_t length = ftello(s.file);
-    if (fseeko(s.file, at, SEEK_SET) != 0) s.failed = true;
+    if (fseeko(s.file, at, SEEK_SET) != 0) s.fail();
     return length;
 }
 
@@ -108,12 +126,24 @@ sf_count_t streamRead(void* ptr, sf_count_t count, void* user) {
 
 sf_count_t streamWrite(const void* ptr, sf_count_t count, void* user) {
     Stream& s = streamOf(user);
+    if (s.failed) return 0;
     const std::size_t written = std::fwrite(ptr, 1, static_cast<std::size_t>(count), s.file);
-    if (written != static_cast<std::size_t>(count)) s.failed = true;
+    if (written != static_cast<std::size_t>(count)) {
+        s.fail();
+        return static_cast<sf_count_t>(written);
+    }
+    s.at += static_cast<uint64_t>(count);
+    if (s.keepsWriteEnds && (s.writeEnds.empty() || s.at > s.writeEnds.back())) s.writeEnds.push_back(s.at);
     return static_cast<sf_count_t>(written);
 }
 
 SF_VIRTUAL_IO streamCalls{streamLength, streamSeek, streamRead, streamWrite, streamTell};
+
+// How the writing of a file ended.
+struct Outcome {
+    enum { written, writeFailed, closeFailed } end = written;
+    int reason = 0;  // errno of the failure; 0 when there is none to give
+};
 
 // One compressed file being written: the stream, libsndfile's encoder on
 // it, and for a rate other than the engine's, the resampler in front.
@@ -122,14 +152,20 @@ public:
     EncodedFile(const char* name, const Encoding& encoding, int32_t pieceFrames)
         : encoding_(encoding), floats_(encoding.floatSamples ? channels * static_cast<std::size_t>(pieceFrames) : 0) {
         stream_.file = std::fopen(name, "w+b");
-        if (stream_.file == nullptr) error("Can't create %s", name);
+        if (stream_.file == nullptr) error("Can't create %s: %s", name, std::strerror(errno));
+        stream_.keepsWriteEnds = encoding.format == OutputFormat::flac;
         // Large writes: the encoders hand out a few kilobytes at a time.
-        std::setvbuf(stream_.file, nullptr, _IOFBF, 1 << 16);
+        std::setvbuf(stream_.file, buffer_.get(), _IOFBF, bufferSize);
         SF_INFO info = infoOf(encoding);
         sound_ = sf_open_virtual(&streamCalls, SFM_WRITE, &info, &stream_);
         if (sound_ == nullptr) error("Can't encode %s: %s", name, sf_strerror(nullptr));
         encoding.tune(sound_);
         if (encoding.rate != framesPerSecond) resampler_.emplace(sampleRate, encoding.rate);
+    }
+    // The stream's buffer goes with this object: the stream must not
+    // outlive it.
+    ~EncodedFile() {
+        if (stream_.file != nullptr) std::fclose(stream_.file);
     }
     EncodedFile(const EncodedFile&) = delete;
     EncodedFile& operator=(const EncodedFile&) = delete;
@@ -149,25 +185,56 @@ public:
 
     // Ends the file after the frames encoded: what the resampler still holds
     // (unless writing failed already), the encoder's last frames and the
-    // headers that count them. False when any of it failed to reach the file.
-    bool close(bool writingFailed) {
-        bool ok = true;
-        if (resampler_ && !writingFailed)
-            ok = resampler_->flush([this](const float* s, int32_t n) { return writeFloats(s, n); });
-        ok = sf_close(sound_) == 0 && ok;
+    // headers that count them. After a failed write the file is cut back to
+    // its last whole frame or page, and its headers made to say so.
+    Outcome close(bool writingFailed) {
+        bool encoded = !writingFailed;
+        if (resampler_ && encoded)
+            encoded = resampler_->flush([this](const float* s, int32_t n) { return writeFloats(s, n); });
+        encoded = sf_close(sound_) == 0 && encoded;
         // Flushed on its own first: some C runtimes' fclose reports success
         // even when its own final flush failed.
-        ok = std::fflush(stream_.file) == 0 && ok;
-        ok = std::fclose(stream_.file) == 0 && ok;
-        return ok && !stream_.failed;
+        if (std::fflush(stream_.file) != 0) stream_.fail();
+        if (stream_.failed || !encoded) cutBack();
+        std::FILE* file = stream_.file;
+        stream_.file = nullptr;
+        const bool closed = std::fclose(file) == 0;
+        const int closeReason = errno;
+        if (stream_.failed) return {Outcome::writeFailed, stream_.reason};
+        if (writingFailed) return {Outcome::writeFailed, 0};
+        if (!closed) return {Outcome::closeFailed, closeReason};
+        if (!encoded) return {Outcome::closeFailed, 0};
+        return {};
     }
 
 private:
+    static constexpr std::size_t bufferSize = std::size_t{1} << 16;
+
     bool writeFloats(const float* samples, int32_t frames) {
         return sf_writef_float(sound_, samples, frames) == frames && !stream_.failed;
     }
 
+    // What reached the file is the stream's start, with no hole: the stream
+    // took no byte after its first failure.
+    void cutBack() {
+        // A second Ctrl-C must not leave the file cut back but its header not.
+        const StopSignalsHeld held;
+        const int fd = fileno(stream_.file);
+        struct stat status {};
+        if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
+        const auto size = static_cast<uint64_t>(status.st_size);
+        switch (encoding_.format) {
+            case OutputFormat::flac: cutFlacBack(fd, size, stream_.writeEnds); break;
+            case OutputFormat::vorbis:
+            case OutputFormat::opus: cutOggBack(fd, size); break;
+            case OutputFormat::mp3: cutMp3Back(fd, size); break;
+            case OutputFormat::wav: break;
+        }
+    }
+
     const Encoding& encoding_;
+    // Declared before the stream, which is closed before it goes.
+    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(bufferSize);
     Stream stream_;
     SNDFILE* sound_ = nullptr;
     std::optional<Resampler> resampler_;
@@ -203,10 +270,15 @@ void writeEncodedFile(tono_ctx* ctx, int32_t frames, const char* name, OutputFor
     encoder.finish();
     progress.clear();
 
-    const bool writingFailed = encoder.failed();
-    const bool closed = file.close(writingFailed);
-    if (writingFailed) error("Write error");
-    if (!closed) error("Write failed in close");
+    const Outcome outcome = file.close(encoder.failed());
+    if (outcome.end == Outcome::writeFailed) {
+        if (outcome.reason == 0) error("Write error on %s", name);
+        error("Write error on %s: %s", name, std::strerror(outcome.reason));
+    }
+    if (outcome.end == Outcome::closeFailed) {
+        if (outcome.reason == 0) error("Write failed in close of %s", name);
+        error("Write failed in close of %s: %s", name, std::strerror(outcome.reason));
+    }
     if (handed < frames) exitForSignal(stopSignal());
 }
 

@@ -20,9 +20,11 @@ void checkEncodedFormat(const char* name, OutputFormat format);
 // Creates the file `name` and renders the context's frames 0 to frames - 1
 // into it, on `threads` render threads (0: one per core it may run on),
 // encoded in `format` as the frames come: any length the engine's clock
-// counts. Every failure is fatal, with the messages of the WAV file ("Can't
-// create NAME", "Write error", "Write failed in close"); what was written
-// stays readable. A stop signal ends the render between chunks: the file is
+// counts. Every failure is fatal, with the messages of a WAV file that -o
+// names ("Can't create NAME: REASON", "Write error on NAME: REASON", "Write
+// failed in close of NAME: REASON"); after a failed write the file is cut
+// back to its last whole frame or page, and reads as the session's start.
+// A stop signal ends the render between chunks: the file is
 // then ended properly after the frames rendered so far, and the process ends
 // with the signal's status. Shows a progress line on a terminal when the job
 // takes longer than a second.

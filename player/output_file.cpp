@@ -79,7 +79,7 @@ void writeOutputFile(tono_ctx* ctx, int32_t frames, const Arguments& args, Outpu
     // length; out.wav's refusal stays as it is.
     std::string advice;
     if (args.outputChosen && encodersBuiltIn()) advice = "; a " + extensionList(false, " or ") + " file holds it";
-    writeWavFile(ctx, frames, args.outputName, args.threads, advice.c_str());
+    writeWavFile(ctx, frames, args.outputName, args.threads, advice.c_str(), args.outputChosen);
 }
 
 }  // namespace player

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -83,7 +84,7 @@ std::string displayName(const char* name) {
 
 }  // namespace
 
-WavWriter::WavWriter(const char* name) {
+WavWriter::WavWriter(const char* name, bool givesReasons) : name_(displayName(name)), givesReasons_(givesReasons) {
     if (isStandardStream(name)) {
 #ifdef _WIN32
         _setmode(_fileno(stdout), _O_BINARY);
@@ -91,7 +92,10 @@ WavWriter::WavWriter(const char* name) {
         out_ = stdout;
     } else {
         out_ = std::fopen(name, "wb");
-        if (out_ == nullptr) error("Can't create %s", name);
+        if (out_ == nullptr) {
+            if (givesReasons_) error("Can't create %s: %s", name, std::strerror(errno));
+            error("Can't create %s", name);
+        }
         path_ = name;
     }
     std::error_code ec;
@@ -118,21 +122,27 @@ bool WavWriter::claimFramesWritten(uint32_t frames) {
     if (!growingHeader_) return true;
     const Header header = wavHeader(frames);
 #ifdef _WIN32
-    return std::fseek(out_, 0, SEEK_SET) == 0 && std::fwrite(header.data(), header.size(), 1, out_) == 1 &&
-           std::fseek(out_, 0, SEEK_END) == 0;
+    const bool written = std::fseek(out_, 0, SEEK_SET) == 0 &&
+                         std::fwrite(header.data(), header.size(), 1, out_) == 1 && std::fseek(out_, 0, SEEK_END) == 0;
 #else
     // One call that leaves the file position alone: the stream is unbuffered.
-    return pwrite(fileno(out_), header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
+    const bool written = pwrite(fileno(out_), header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
 #endif
+    if (!written && reason_ == 0) reason_ = errno;
+    return written;
 }
 
 bool WavWriter::write(const void* buf, int32_t len) {
-    return std::fwrite(buf, static_cast<std::size_t>(len), 1, out_) == 1;
+    const bool written = std::fwrite(buf, static_cast<std::size_t>(len), 1, out_) == 1;
+    if (!written && reason_ == 0) reason_ = errno;
+    return written;
 }
 
 void WavWriter::fail() {
     endAtWhatWasWritten();
-    error("Write error");
+    if (!givesReasons_) error("Write error");
+    if (reason_ == 0) error("Write error on %s", name_.c_str());
+    error("Write error on %s: %s", name_.c_str(), std::strerror(reason_));
 }
 
 // The file's length, when it is a regular file whose header is complete:
@@ -176,15 +186,21 @@ void WavWriter::close() {
     std::FILE* file = out_;
     out_ = nullptr;
     const bool flushed = std::fflush(file) == 0;
+    int reason = flushed ? 0 : errno;
     const bool closed = std::fclose(file) == 0;
-    if (!flushed || !closed) error("Write failed in close");
+    if (flushed && !closed) reason = errno;
+    if (flushed && closed) return;
+    if (!givesReasons_) error("Write failed in close");
+    if (reason == 0) error("Write failed in close of %s", name_.c_str());
+    error("Write failed in close of %s: %s", name_.c_str(), std::strerror(reason));
 }
 
-void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned threads, const char* tooLongAdvice) {
+void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned threads, const char* tooLongAdvice,
+                  bool givesReasons) {
     if (frames > maxWavFrames)
         error("Sequence too long for %s: %d frames, at most %d%s", displayName(name).c_str(), frames, maxWavFrames,
               tooLongAdvice);
-    WavWriter file(name);
+    WavWriter file(name, givesReasons);
     file.writeHeader(frames);
 
     ProgressLine progress(frames, std::chrono::seconds(1));

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "zoverar.h"
 
@@ -21,9 +22,13 @@ inline constexpr int32_t maxWavFrames = static_cast<int32_t>((0xFFFFFFFFu - 36u)
 class WavWriter {
 public:
     // Creates the file `name`, "-" for standard output; a file that cannot
-    // be created is fatal ("Can't create NAME"). A writer let go without
-    // close() closes its file without a word, as after a fatal message.
-    explicit WavWriter(const char* name);
+    // be created is fatal ("Can't create NAME"). With `givesReasons`, every
+    // failure's message names the file and gives the system's reason
+    // ("Can't create NAME: REASON", "Write error on NAME: REASON"); out.wav,
+    // when no file was named, keeps its plain messages. A writer let go
+    // without close() closes its file without a word, as after a fatal
+    // message.
+    explicit WavWriter(const char* name, bool givesReasons = false);
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
@@ -61,6 +66,11 @@ private:
     void endAtWhatWasWritten();
 
     std::FILE* out_ = nullptr;
+    // The file as messages name it, and whether they give the reasons.
+    std::string name_;
+    bool givesReasons_ = false;
+    // errno of the first failed write; 0 when there was none to give.
+    int reason_ = 0;
     // For mending the file after a failed write; empty for standard output,
     // which is left as it is.
     std::filesystem::path path_;
@@ -83,11 +93,12 @@ private:
 // only the frames already in the file: it is rewritten after each piece of
 // samples, so that a process killed at any point leaves a file true to its
 // header; the finished file is the same as one written in a single pass.
-// Every failure is fatal. A stop signal (stop_signal.h) ends the render
+// Every failure is fatal; with `givesReasons` its message names the file
+// and gives the reason, as for a file that -o names. A stop signal (stop_signal.h) ends the render
 // between blocks: the file then holds the frames written so far, its header
 // says so, and the process ends with the signal's status. Shows a progress
 // line on a terminal when the render takes longer than a second.
 void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name = "out.wav", unsigned threads = 0,
-                  const char* tooLongAdvice = "");
+                  const char* tooLongAdvice = "", bool givesReasons = false);
 
 }  // namespace player

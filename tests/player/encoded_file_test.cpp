@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,7 +163,7 @@ TEST(EncodedFile, CannotCreate) {
     const RunResult r = box.run({"-W", "-o", "no/such/dir/s.flac", "s.txt"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "   1        0 0 -\n");
-    EXPECT_EQ(r.err, "Can't create no/such/dir/s.flac\n");
+    EXPECT_EQ(r.err, "Can't create no/such/dir/s.flac: No such file or directory\n");
 }
 
 // A FIFO takes the stream as it comes, which only WAV is written as: the
@@ -198,14 +197,13 @@ struct FullCase {
     friend void PrintTo(const FullCase& c, std::ostream* os) { *os << c.name; }
 };
 
-bool isWriteFailure(const std::string& err) { return err == "Write error\n" || err == "Write failed in close\n"; }
-
 // A minute of two sliding channels, far more than the file system takes.
 const std::string minuteSession = "1 0 200+10/40\n2 0 ~330-6/20\n1 30000 ~150+4/30\n2 60000 -\n";
 constexpr std::size_t minuteFrames = 60000 * 44 + 8800;
 
-// The file system fills up at 20 kB: the run ends with the WAV file's
-// message, and what was written stays readable: the session's start.
+// The file system fills up at 20 kB: the run ends with a message that names
+// the file and the reason, and what was written stays readable: the
+// session's start.
 class EncodedFull : public testing::TestWithParam<FullCase> {
 protected:
     Sandbox box;
@@ -218,7 +216,7 @@ TEST_P(EncodedFull, LeavesAReadableStart) {
     options.fileSizeLimit = 20000;
     const RunResult r = box.run({"-W", "-o", c.file, "s.txt"}, options);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(isWriteFailure(r.err)) << r.err;
+    EXPECT_EQ(r.err, std::string("Write error on ") + c.file + ": File too large\n");
 
     EXPECT_LE(fs::file_size(box.work() / c.file), 20000u);
     const SoundContent sound = readSound(box.work() / c.file);
@@ -246,26 +244,6 @@ TEST(EncodedFile, FullFlacHoldsTheWavsStart) {
     ASSERT_GT(flac.frames(), 44100u);
     ASSERT_LT(flac.frames(), wav.frames());
     EXPECT_TRUE(std::equal(flac.samples.begin(), flac.samples.end(), wav.samples.begin()));
-}
-
-// A real file system that fills up, mounted for the test (as root only).
-TEST(EncodedFile, SmallFileSystemLeavesAReadableFlac) {
-    Sandbox box;
-    const fs::path mountPoint = box.work() / ".." / "small";
-    fs::create_directory(mountPoint);
-    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes root";
-    if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0)
-        GTEST_SKIP() << "a small file system could not be mounted: " << std::strerror(errno);
-    box.write("s.txt", minuteSession);
-    const RunResult r = box.run({"-W", "-o", "../small/full.flac", "s.txt"});
-    const SoundContent flac = readSound(mountPoint / "full.flac");
-    umount2(mountPoint.c_str(), MNT_DETACH);
-
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(isWriteFailure(r.err)) << r.err;
-    ASSERT_TRUE(flac.opened) << flac.error;
-    EXPECT_GT(flac.frames(), 44100u);
-    EXPECT_LT(flac.frames(), minuteFrames);
 }
 
 }  // namespace

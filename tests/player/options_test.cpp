@@ -122,7 +122,7 @@ TEST(Options, OutputFileThatCannotBeCreatedIsNamed) {
     const RunResult r = box.run({"-W", "-o", "no/such/dir/fade.wav", "s.txt"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, echo);
-    EXPECT_EQ(r.err, "Can't create no/such/dir/fade.wav\n");
+    EXPECT_EQ(r.err, "Can't create no/such/dir/fade.wav: No such file or directory\n");
 }
 
 TEST(Options, TooLongForTheHeaderNamesTheOutputFile) {

@@ -133,7 +133,8 @@ TEST_F(SmallFileSystem, PartialFileReadsAsAShorterWav) {
     box.write("s.txt", "1 0 200+10/50\n1 5000 -\n");  // 5.2 s, about 900 KB
     const RunResult r = box.run({"-W", "-o", "../small/full.wav", "s.txt"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(isWriteFailure(r.err)) << r.err;
+    // A file that -o names is named, with the reason.
+    EXPECT_EQ(r.err, "Write error on ../small/full.wav: No space left on device\n");
 
     const fs::path file = mountPoint / "full.wav";
     const auto size = static_cast<std::size_t>(fs::file_size(file));
