@@ -95,6 +95,14 @@ void readResampled(SNDFILE* file, double fromRate, double toRate, DecodedRecordi
     }
 }
 
+// libsndfile's reason, without the full stop it may end in: the line
+// follows it in the message.
+std::string reason(SNDFILE* file) {
+    std::string text = sf_strerror(file);
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
 }  // namespace
 
 bool recordingsBuiltIn() { return true; }
@@ -110,7 +118,7 @@ DecodedRecording decodeRecording(const std::string& path, const std::string& sho
 
     SF_INFO info{};
     const SoundFile file(sf_open(path.c_str(), SFM_READ, &info));
-    if (file == nullptr) error("Can't read recording %s: %s: %s", shown.c_str(), sf_strerror(nullptr), line.c_str());
+    if (file == nullptr) error("Can't read recording %s: %s: %s", shown.c_str(), reason(nullptr).c_str(), line.c_str());
     if (info.channels > 2)
         error("Can't play recording %s: it has %d channels, and only mono and stereo recordings are played: %s",
               shown.c_str(), info.channels, line.c_str());
@@ -131,7 +139,7 @@ DecodedRecording decodeRecording(const std::string& path, const std::string& sho
     else
         readResampled(file.get(), info.samplerate, toRate, out, shown, line);
     if (sf_error(file.get()) != SF_ERR_NO_ERROR)
-        error("Can't read recording %s: %s: %s", shown.c_str(), sf_strerror(file.get()), line.c_str());
+        error("Can't read recording %s: %s: %s", shown.c_str(), reason(file.get()).c_str(), line.c_str());
     if (out.frames == 0) error("Recording %s is empty: %s", shown.c_str(), line.c_str());
     return out;
 }
