@@ -20,40 +20,6 @@ namespace {
 bed_voice* as_bed(voice* v) { return static_cast<bed_voice*>(v); }
 const bed_voice* as_bed(const voice* v) { return static_cast<const bed_voice*>(v); }
 
-// A run of frames read from one stretch of samples, amplitude stepping each
-// frame. A sample of 16 bits times the amplitude's top 12 bits, moved up by
-// 4, gives full scale at the sample's own full scale, as the tones do.
-template <int Channels>
-void add_run(const int16_t* samples, uint32_t frames, uint32_t& amp, int32_t inc, int32_t* mix) {
-    for (uint32_t i = 0; i < frames; ++i, mix += 2) {
-        const auto factor = static_cast<uint32_t>(amp >> 20);
-        const auto left = static_cast<uint32_t>(samples[i * Channels]);
-        const auto right = static_cast<uint32_t>(samples[i * Channels + Channels - 1]);
-        mix[0] = static_cast<int32_t>(static_cast<uint32_t>(mix[0]) + (left * factor << 4));
-        mix[1] = static_cast<int32_t>(static_cast<uint32_t>(mix[1]) + (right * factor << 4));
-        amp += static_cast<uint32_t>(inc);
-    }
-}
-
-// The frames from the voice's place on, wrapping at the recording's end,
-// read from the caller's frames or from the crossfaded tail.
-template <int Channels>
-void play(bed_voice& v, uint32_t count, int32_t* mix) {
-    const recording& r = *v.rec;
-    while (count > 0) {
-        const bool in_tail = v.index >= r.tail_start;
-        const uint32_t stop = in_tail ? r.length : r.tail_start;
-        const uint32_t run = std::min(count, stop - v.index);
-        const int16_t* samples = in_tail ? r.tail.data() + static_cast<std::size_t>(v.index - r.tail_start) * Channels
-                                         : r.frames + static_cast<std::size_t>(v.index) * Channels;
-        add_run<Channels>(samples, run, v.amp, v.amp_inc, mix);
-        mix += 2 * static_cast<std::size_t>(run);
-        count -= run;
-        v.index += run;
-        if (v.index == r.length) v.index = r.fade;
-    }
-}
-
 // A recording's text is its name, then "/" and the amplitude; the name may
 // hold "/" itself, so it ends at the last one.
 struct recording_text {
@@ -123,18 +89,69 @@ void bed_xfer(voice* from, voice* to) {
     if (as_bed(from)->rec == t->rec) t->index = as_bed(from)->index;
 }
 
-void bed_gen(voice* v, int32_t count, int32_t* mix) { bed_gen_scalar(as_bed(v), count, mix); }
+void bed_gen(voice* v, int32_t count, int32_t* mix) {
+#if ZOVERAR_HAVE_AVX2_CODE
+    if (cpu_has_avx2()) return bed_gen_avx2(as_bed(v), count, mix);
+#endif
+    bed_gen_scalar(as_bed(v), count, mix);
+}
 
-void bed_gen_scalar(bed_voice* voice_state, int32_t count, int32_t* mix) {
+namespace {
+
+// A sample of 16 bits times the amplitude's top 12 bits, moved up by 4,
+// gives full scale at the sample's own full scale, as the tones do.
+template <int Channels>
+void add_run(const int16_t* samples, uint32_t frames, uint32_t* amp_state, int32_t inc, int32_t* mix) {
+    uint32_t amp = *amp_state;
+    for (uint32_t i = 0; i < frames; ++i, mix += 2) {
+        const auto factor = static_cast<uint32_t>(amp >> 20);
+        const auto left = static_cast<uint32_t>(samples[i * Channels]);
+        const auto right = static_cast<uint32_t>(samples[i * Channels + Channels - 1]);
+        mix[0] = static_cast<int32_t>(static_cast<uint32_t>(mix[0]) + (left * factor << 4));
+        mix[1] = static_cast<int32_t>(static_cast<uint32_t>(mix[1]) + (right * factor << 4));
+        amp += static_cast<uint32_t>(inc);
+    }
+    *amp_state = amp;
+}
+
+}  // namespace
+
+void bed_run_scalar_mono(const int16_t* samples, uint32_t frames, uint32_t* amp, int32_t inc, int32_t* mix) {
+    add_run<1>(samples, frames, amp, inc, mix);
+}
+
+void bed_run_scalar_stereo(const int16_t* samples, uint32_t frames, uint32_t* amp, int32_t inc, int32_t* mix) {
+    add_run<2>(samples, frames, amp, inc, mix);
+}
+
+void bed_play(bed_voice* voice_state, int32_t frames, int32_t* mix, bed_run mono, bed_run stereo) {
     bed_voice v = *voice_state;  // a local copy, kept in registers
+    auto count = static_cast<uint32_t>(frames);
     if (v.rec == nullptr) {
-        v.amp += static_cast<uint32_t>(count) * static_cast<uint32_t>(v.amp_inc);
-    } else if (v.rec->channels == 1) {
-        play<1>(v, static_cast<uint32_t>(count), mix);
-    } else {
-        play<2>(v, static_cast<uint32_t>(count), mix);
+        v.amp += count * static_cast<uint32_t>(v.amp_inc);
+        *voice_state = v;
+        return;
+    }
+    const recording& r = *v.rec;
+    const bed_run run = r.channels == 1 ? mono : stereo;
+    const auto width = static_cast<std::size_t>(r.channels);
+    while (count > 0) {
+        // A stretch ends at the crossfaded tail, or at the end.
+        const bool in_tail = v.index >= r.tail_start;
+        const uint32_t stop = in_tail ? r.length : r.tail_start;
+        const uint32_t stretch = std::min(count, stop - v.index);
+        const int16_t* samples = in_tail ? r.tail.data() + (v.index - r.tail_start) * width : r.frames + v.index * width;
+        run(samples, stretch, &v.amp, v.amp_inc, mix);
+        mix += 2 * static_cast<std::size_t>(stretch);
+        count -= stretch;
+        v.index += stretch;
+        if (v.index == r.length) v.index = r.fade;
     }
     *voice_state = v;
+}
+
+void bed_gen_scalar(bed_voice* v, int32_t count, int32_t* mix) {
+    bed_play(v, count, mix, bed_run_scalar_mono, bed_run_scalar_stereo);
 }
 
 void bed_seek(voice* voice_header, uint32_t frames) {
