@@ -113,6 +113,25 @@ TEST_F(RecordingBed, NamesAreFoundFromTheEventFilesFolder) {
     EXPECT_EQ(box.run({"-W", "absolute.txt"}).status, 0);
 }
 
+TEST_F(RecordingBed, ListingDumpAndLoudnessGuardKnowIt) {
+    // Two seconds of stereo: 88200 frames, the last 4410 crossfaded.
+    writeSines(box.work() / "bed.wav", wav16, 44100, {500, 700}, 2, 0.5);
+    box.write("s.txt", "1 0 200/50\n2 0 bed.wav/60\n");
+    const RunResult r = box.run({"-q", "-D", "--list", "s.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("    file:    bed.wav, frame 00000000 of 00015888, loops to 0000113A\n"
+                         "    amp:     99999999,      inc 00000000\n"),
+              std::string::npos)
+        << r.out;
+    // The name in the carrier's column, the amplitude in its own.
+    EXPECT_NE(r.out.find("Channel 2:\n 0:00:00.000         0      bed.wav" + std::string(47, ' ') + "60.0\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Peak: 110.0 % at 0:00:00.000 (0 ms)\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "Warning: channels add up to 110 % of full scale at 0:00.000; louder than 100 % wraps around "
+                     "into noise\n");
+}
+
 TEST_F(RecordingBed, BadRecordingsAreRefusedBeforeAnyOutputIsMade) {
     fs::create_directory(box.work() / "beds");
     box.write("beds/text.wav", "these are words, not sound\n");
