@@ -25,10 +25,11 @@ bool endsWithFolded(std::string_view text, std::string_view ending) {
 }
 
 // Every file decoded so far, by the path it was found at: what two names of
-// one file, or several contexts, share.
+// one file, or several contexts, share. Never released: a context may still
+// be rendering on the audio thread while the process exits after a message.
 std::map<std::string, std::unique_ptr<const DecodedRecording>>& decodedFiles() {
-    static std::map<std::string, std::unique_ptr<const DecodedRecording>> files;
-    return files;
+    static auto* files = new std::map<std::string, std::unique_ptr<const DecodedRecording>>;
+    return *files;
 }
 
 // The path a file is known by, whatever name led to it.

@@ -122,7 +122,10 @@ DecodedRecording decodeRecording(const std::string& path, const std::string& sho
     if (info.channels > 2)
         error("Can't play recording %s: it has %d channels, and only mono and stereo recordings are played: %s",
               shown.c_str(), info.channels, line.c_str());
-    if (info.frames > 0 &&
+    // Some decoders cannot tell the length beforehand, and say so with the
+    // largest count; such a file is measured as it is decoded.
+    const bool lengthKnown = info.frames > 0 && info.frames < SF_COUNT_MAX;
+    if (lengthKnown &&
         static_cast<double>(info.frames) * toRate / info.samplerate > static_cast<double>(maxRecordingFrames))
         error("Recording %s is too long: at most %lld minutes can be played: %s", shown.c_str(),
               static_cast<long long>(maxRecordingFrames / 44100 / 60), line.c_str());
@@ -131,7 +134,7 @@ DecodedRecording decodeRecording(const std::string& path, const std::string& sho
     out.channels = info.channels;
     // Room for all of it at once, with a block to spare for the resampler's
     // rounding, so that the frames are never moved while they are decoded.
-    if (info.frames > 0)
+    if (lengthKnown)
         out.samples.reserve(static_cast<std::size_t>(
             (std::ceil(static_cast<double>(info.frames) * toRate / info.samplerate) + blockFrames) * info.channels));
     if (info.samplerate == static_cast<int>(toRate))
