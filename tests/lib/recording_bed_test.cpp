@@ -167,6 +167,24 @@ TEST(RecordingBed, LaterEventsCarryOnAndOthersStartOver) {
     }
 }
 
+TEST(RecordingBed, BetweenTwoRecordingsNothingSlides) {
+    // "~b.wav/25" after "bed.flac/50": the first holds steady up to the
+    // second's time, which then starts from its own start.
+    bed_session s{walk_frames(2 * kSecond, 13), 2, {{1, 0, 0, "bed.flac/50"}, {1, kSecond, 1, "b.wav/25"}}};
+    const std::vector<int16_t> other = walk_frames(kSecond, 17);
+    tono_ctx* ctx = tono_init(kSecond);
+    ASSERT_EQ(tono_recording(ctx, "bed.flac", s.frames.data(), 2 * kSecond, 2), nullptr);
+    ASSERT_EQ(tono_recording(ctx, "b.wav", other.data(), kSecond, 2), nullptr);
+    for (const auto& e : s.events) ASSERT_EQ(tono_set(ctx, e.channel, e.time, e.slide, e.spec.c_str()), nullptr);
+    std::vector<int32_t> mix(2 * static_cast<std::size_t>(kSecond + 10));
+    tono_gen32(ctx, mix.data(), kSecond + 10);
+    tono_term(ctx);
+    for (const int32_t t : {0, kSecond / 2, kSecond - 1})
+        EXPECT_EQ(mix[2 * t], scaled(s.frames[2 * static_cast<std::size_t>(t)], kHalf)) << t;
+    for (int32_t k = 0; k < 10; ++k)
+        EXPECT_EQ(mix[2 * (kSecond + k)], scaled(other[2 * static_cast<std::size_t>(k)], amplitude_of_percent(25)));
+}
+
 TEST(RecordingBed, WorkersAndSkipLandInsideTheThirdLoopAsRenderingDoes) {
     // A one-second recording, a slide and a fade on top: the third loop
     // begins near 2 s.
