@@ -1,6 +1,6 @@
 // Speed of the inner loops of rendering, in each variant: the voice loops
 // (one channel's sliding voice into the mix: the binaural, noise and pulse
-// voices, and the binaural voice holding its tones) and the dithered reduction of the mix to 16-bit frames. Reported
+// voices, the recording voice, and the binaural voice holding its tones) and the dithered reduction of the mix to 16-bit frames. Reported
 // per channel-frame (one stereo frame of one channel) in nanoseconds and in
 // core cycles. A variant that the processor lacks is skipped with a line
 // that says so: where the processor has no AVX-512, as on the machines this
@@ -25,6 +25,7 @@
 #include "dither.h"
 #include "noise.h"
 #include "pulse.h"
+#include "recording_bed.h"
 #include "sine_table.h"
 #include "zoverar.h"
 
@@ -195,6 +196,45 @@ void BM_PulseLoop(benchmark::State& state, void (*loop)(pulse_voice*, int32_t, i
     BM_KindLoop<pulse_voice>(state, loop, n, spec, target);
 }
 
+// A recording voice at 30 %, sliding to 10 % over ten seconds when
+// `sliding`, from a context that lives on: the voice reads its frames. Ten
+// seconds of a recording, mono or stereo, so that the loop's reads come
+// from memory as a long recording's do.
+bed_voice recording_voice(int channels, bool sliding) {
+    static std::vector<int16_t> frames = [] {
+        std::vector<int16_t> samples(2 * 441000);
+        uint32_t seed = 1;
+        for (int16_t& sample : samples) sample = static_cast<int16_t>((seed = seed * 1664525u + 1013904223u) >> 16);
+        return samples;
+    }();
+    tono_ctx* ctx = tono_init(44100);  // kept: the voice reads its recording
+    if (tono_recording(ctx, "bed.wav", frames.data(), 441000, channels) != nullptr) std::abort();
+    if (tono_set(ctx, 1, 0, 0, "bed.wav/30") != nullptr) std::abort();
+    if (tono_set(ctx, 1, 441000, sliding, "bed.wav/10") != nullptr) std::abort();
+    bed_voice record = *static_cast<const bed_voice*>(ctx->channels->first->next);
+    record.next = nullptr;
+    return record;
+}
+
+void BM_RecordingLoop(benchmark::State& state, void (*loop)(bed_voice*, int32_t, int32_t*), needs n, int channels,
+                      bool sliding) {
+    if (skipped(state, n)) return;
+    std::vector<int32_t> mix(2 * stretch);
+    const bed_voice start = recording_voice(channels, sliding);
+    core_ghz();
+    const frame_timer timer(stretch);
+    int64_t round = 0;
+    for (auto _ : state) {
+        // On through the recording, a stretch further each time.
+        bed_voice v = start;
+        v.index = static_cast<uint32_t>(round++ * stretch % (441000 - 4410 - stretch));
+        loop(&v, stretch, mix.data());
+        benchmark::DoNotOptimize(mix.data());
+        benchmark::ClobberMemory();
+    }
+    timer.report(state);
+}
+
 void BM_Reduction(benchmark::State& state, reduction reduce, needs n) {
     if (skipped(state, n)) return;
     std::vector<int32_t> mix(2 * stretch);
@@ -217,10 +257,16 @@ BENCHMARK_CAPTURE(BM_NoiseLoop, white_scalar, noise_gen_scalar, everywhere, "whi
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_scalar, noise_gen_scalar, everywhere, "pink/30", "pink/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_into_brown_scalar, noise_gen_scalar, everywhere, "pink/30", "brown/10");
 BENCHMARK_CAPTURE(BM_PulseLoop, sliding_scalar, pulse_gen_scalar, everywhere, "200@10/50", "300@4/10");
+BENCHMARK_CAPTURE(BM_RecordingLoop, stereo_sliding_scalar, bed_gen_scalar, everywhere, 2, true);
+BENCHMARK_CAPTURE(BM_RecordingLoop, stereo_steady_scalar, bed_gen_scalar, everywhere, 2, false);
+BENCHMARK_CAPTURE(BM_RecordingLoop, mono_sliding_scalar, bed_gen_scalar, everywhere, 1, true);
 BENCHMARK_CAPTURE(BM_Reduction, scalar, dither_reduce_scalar, everywhere);
 #if ZOVERAR_HAVE_AVX2_CODE
 BENCHMARK_CAPTURE(BM_VoiceLoop, avx2, bin_gen_avx2, avx2);
 BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx2, bin_gen_avx2, avx2);
+BENCHMARK_CAPTURE(BM_RecordingLoop, stereo_sliding_avx2, bed_gen_avx2, avx2, 2, true);
+BENCHMARK_CAPTURE(BM_RecordingLoop, stereo_steady_avx2, bed_gen_avx2, avx2, 2, false);
+BENCHMARK_CAPTURE(BM_RecordingLoop, mono_sliding_avx2, bed_gen_avx2, avx2, 1, true);
 BENCHMARK_CAPTURE(BM_Reduction, avx2, dither_reduce_avx2, avx2);
 #endif
 #if ZOVERAR_HAVE_AVX512_CODE

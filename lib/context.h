@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "recordings.h"
 #include "voice_types.h"
 #include "zoverar.h"
 
@@ -37,4 +38,6 @@ struct tono_ctx {
     std::atomic<int32_t> now;         // frames rendered; written once a block
     int32_t* genbuf;                  // genbuf_len stereo mix frames
     int32_t genbuf_len;
+    // The recordings given by tono_recording(), which its voices read.
+    zoverar::recording_store recordings;
 };

@@ -7,6 +7,7 @@
 #include "context.h"
 #include "error.h"
 #include "fixed.h"
+#include "recording_bed.h"
 
 namespace zoverar {
 
@@ -99,10 +100,17 @@ void append(channel* ch, voice* pred, voice* v) {
     ch->last = v;
 }
 
-// Offers the text to every type in row order. Returns the accepted voice,
-// or null with the message to hand back.
+// Offers the text to every type in row order; a text naming a recording
+// goes to the recording voice alone.
+// Returns the accepted voice, or null with the message to hand back.
 voice* make_voice(tono_ctx* ctx, const char* spec, char** message) {
+    if (names_recording(spec)) {
+        voice* v = recording_type->init(ctx, spec, message);
+        if (v != nullptr) v->type = recording_type;
+        return v;
+    }
     for (const voice_type* type = voice_types; type->init != nullptr; ++type) {
+        if (type == recording_type) continue;  // see above
         voice* v = type->init(ctx, spec, message);
         if (v != nullptr) {
             v->type = type;

@@ -4,6 +4,7 @@
 #include "binaural.h"
 #include "noise.h"
 #include "pulse.h"
+#include "recording_bed.h"
 
 namespace zoverar {
 
@@ -14,7 +15,11 @@ const voice_type voice_types[] = {
      sizeof(noise_voice), copy_voice_record<noise_voice>},
     {pulse_init, pulse_offdup, pulse_term, pulse_slide, pulse_xfer, pulse_gen, pulse_dump, pulse_view, pulse_seek,
      sizeof(pulse_voice), copy_voice_record<pulse_voice>},
+    {bed_init, bed_offdup, bed_term, bed_slide, bed_xfer, bed_gen, bed_dump, bed_view, bed_seek, sizeof(bed_voice),
+     copy_voice_record<bed_voice>},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr},
 };
+
+const voice_type* const recording_type = &voice_types[3];
 
 }  // namespace zoverar

@@ -69,7 +69,9 @@ voice* copy_voice_record(const voice* v, void* place) {
 
 // The known voice types in the order in which spec texts are offered to
 // them, ended by a row whose `init` is null. Row 0, the binaural beat voice,
-// also makes every silence.
+// also makes every silence. The recording voice's row is offered a text
+// before all the others: a recording's name may begin like a carrier
+// ("200hz.wav/40"), which the binaural voice would refuse.
 extern const voice_type voice_types[];
 
 // Hands a voice, already unlinked from its channel, to its type's `term`.

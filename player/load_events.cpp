@@ -10,6 +10,7 @@
 #include "event_file.h"
 #include "event_line.h"
 #include "player_error.h"
+#include "recording_beds.h"
 #include "session_time.h"
 
 namespace player {
@@ -20,6 +21,7 @@ int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo, CutWarn
 
     int32_t latest = 0;
     ChannelSpans spans;
+    RecordingBeds beds(ctx, fileName);
     int64_t lineNumber = 0;
     std::string line;
     Event event;
@@ -49,6 +51,7 @@ int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo, CutWarn
             error("Events too far apart on channel %d: with the start at 0 they span more than %lld ms (about "
                   "13.5 hours), which one channel cannot hold: %s",
                   event.channel, static_cast<long long>(maxChannelSpan / framesPerMillisecond), line.c_str());
+        beds.prepare(event.spec, line);
         if (char* message = tono_set(ctx, event.channel, event.time, event.slide, event.spec.c_str())) {
             // Ours to free. error() ends the process, so this matters only
             // where error() throws instead.

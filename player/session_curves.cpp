@@ -47,10 +47,12 @@ void closeCurve(Curve& curve, std::vector<Curve>& curves) {
 }
 
 // The frequencies a voice's kind has for the carrier and the beat panel: a
-// pulse's rate stands on the beat panel; a noise has none.
+// pulse's rate stands on the beat panel; a noise and a recording have none.
 enum class Panel { carrier, beat };
 
-bool hasFrequency(const tono_voice_view& voice) { return voice.kind != TONO_KIND_NOISE; }
+bool hasFrequency(const tono_voice_view& voice) {
+    return voice.kind != TONO_KIND_NOISE && voice.kind != TONO_KIND_RECORDING;
+}
 
 double frequencyOf(const tono_voice_view& voice, Panel panel) {
     if (panel == Panel::carrier) return voice.carrier;

@@ -1,6 +1,7 @@
 // "--list": the loaded schedule as a table.
 #include "session_list.h"
 
+#include <algorithm>
 #include <string>
 
 #include "session_time.h"
@@ -34,6 +35,15 @@ void listVoice(const tono_voice_view& voice, double rate, std::FILE* out) {
         // The colour in the carrier's column; a noise has no frequencies.
         const std::string colour = std::string(noiseColourName(voice.colour)) + " noise";
         std::fprintf(out, "%12s %9s %12s %38s %11.1f%s\n", start.c_str(), ms.c_str(), colour.c_str(), "",
+                     voice.amplitude * 100, slides);
+        return;
+    }
+    if (voice.kind == TONO_KIND_RECORDING) {
+        // The file's name in the carrier's column, the amplitude in its own
+        // column as long as the name leaves room.
+        const std::string name = voice.recording != nullptr ? voice.recording : "";
+        const int pad = std::max(0, 51 - std::max(12, static_cast<int>(name.size())));
+        std::fprintf(out, "%12s %9s %12s%*s %11.1f%s\n", start.c_str(), ms.c_str(), name.c_str(), pad, "",
                      voice.amplitude * 100, slides);
         return;
     }

@@ -29,6 +29,7 @@ test_packages=(
   clang-14 libclang-rt-14-dev          # fuzz targets (libFuzzer)
   jackd2 libasound2-plugins            # tests: live playback on a sound server that dies
   flac vorbis-tools mp3val             # tests: strict decoders of compressed files cut short
+  sox                                  # scripts/make-surf-bed.sh: the example's bed of surf
 )
 windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix  # the cross compiler

@@ -46,6 +46,7 @@
  *            | carrier [beat] "/" amp      binaural beat; nothing may follow amp
  *            | colour "/" amp              a bed of noise
  *            | carrier "@" rate "/" amp    isochronic pulses
+            | name "/" amp                a recording, looped (tono_recording())
  *   colour   = "white" | "pink" | "brown"  flat, -3 dB and -6 dB an octave
  *   rate     = number                      pulses per second, Hz
  *   carrier  = number                      hertz
@@ -60,6 +61,9 @@
  *              point, optional exponent ("1e3"); no hexadecimal, infinity
  *              or not-a-number forms
  *   integer  = decimal integer with an optional sign
+ *   name     = characters other than white space, ending in ".wav", ".flac",
+ *              ".ogg", ".opus" or ".mp3" in any case; the last "/" of the
+ *              text ends it, so a name may hold "/" (a path)
  *
  *   Note letters are upper case; octaves count from C, so C4 is middle C
  *   (261.6256 Hz) and A-1 is 13.75 Hz. White space may stand before the
@@ -69,13 +73,23 @@
  *   -200 Hz, not a silence, and "0x10/50" a carrier of 0 Hz followed by
  *   junk. Examples:
  *   "200/50", "200+10/50" (205 Hz left, 195 Hz right), "A4-4/20" (438 Hz
- *   left, 442 Hz right), "C#3+2.5/10", "pink/20", "200@10/40", "A3@6/30".
+ *   left, 442 Hz right), "C#3+2.5/10", "pink/20", "200@10/40", "A3@6/30",
+ *   "beds/rain.flac/30".
  *
  *   A noise is independent in the two ears and on every channel, and its
  *   samples never exceed amp; being a noise, it sounds quieter than a tone
  *   of the same amp (pink by about 12.5 dB). A pulse is one tone at the
  *   carrier in both ears whose loudness rises and falls between silence and
  *   amp `rate` times a second along a raised cosine, starting silent.
+ *
+ *   A recording plays the frames given to tono_recording() under its name,
+ *   its samples scaled by amp, from its first frame when its voice starts
+ *   (when the fade starts, for a fade-in out of a silence), and loops for
+ *   as long as it holds: its last tenth of a second (a quarter of it, for
+ *   one shorter than 0.4 s) is crossfaded into its start, so the loop has
+ *   no click. A later event of the same recording on the same channel,
+ *   such as a change of amp, carries on where it is; another recording, or
+ *   the same one after a voice of another kind, starts from the start.
  *
  *   What the values mean, and their limits; values out of range are
  *   saturated or clamped, never reported:
@@ -197,6 +211,30 @@ char *tono_set(tono_ctx *ctx, int32_t channel, int32_t time, int slide,
                const char *spec);
 
 /*
+ * Gives the context a recording for the spec texts "name/amp": `count`
+ * frames of `channels` interleaved 16-bit samples (1: the one sample plays
+ * in both ears; 2: left then right), at the context's rate, in native byte
+ * order. `name` must be a recording's name of the spec grammar above; it is
+ * copied. The frames are NOT copied: they belong to the caller, who keeps
+ * them alive and unchanged until tono_term() has released the context. Every
+ * voice of every channel that names the recording reads the same frames;
+ * the context keeps only the crossfaded end of the loop's seam of its own.
+ *
+ * Returns NULL when the recording was added. Otherwise nothing was added,
+ * and the result is a malloc'ed message without a newline, which the caller
+ * frees: "Bad recording name, expecting a path without white space ending
+ * in .wav, .flac, .ogg, .opus or .mp3", "Bad recording, expecting 1 or 2
+ * channels", "Bad recording, expecting at least one frame" (also for NULL
+ * frames), "Recording <name> is given already". A spec text naming a
+ * recording that was not given is refused by tono_set() with "Recording not
+ * given: load it with tono_recording() first"; one without a proper amp
+ * with "Bad recording spec, expecting /<amp> at end".
+ *
+ * Lack of memory is fatal. Not while the context is rendering.
+ */
+char *tono_recording(tono_ctx *ctx, const char *name, const int16_t *frames, int32_t count, int channels);
+
+/*
  * Renders the next `count` frames into `out`, which must have room for
  * 2 * count int16_t values: per frame the left then the right sample, in
  * native byte order. Advances the clock by `count`. Any count is accepted;
@@ -249,7 +287,8 @@ void tono_debug_dump(tono_ctx *ctx, FILE *out);
 enum {
     TONO_KIND_BINAURAL = 0, /* two tones, carrier -+ beat / 2 */
     TONO_KIND_NOISE = 1,    /* a noise bed of a colour */
-    TONO_KIND_PULSE = 2     /* one tone pulsing at a rate, in both ears */
+    TONO_KIND_PULSE = 2,    /* one tone pulsing at a rate, in both ears */
+    TONO_KIND_RECORDING = 3 /* a recording given by tono_recording(), looped */
 };
 
 /* The colours of a noise, as tono_voice_view's `colour` tells them. */
@@ -275,9 +314,12 @@ typedef struct tono_voice_view {
     double amplitude_step; /* change of the amplitude per frame during a
                               slide, as the engine steps it (rounded toward
                               zero, in units of 1/4294967295); 0 otherwise */
-    int kind;         /* TONO_KIND_BINAURAL, _NOISE or _PULSE */
+    int kind;         /* TONO_KIND_BINAURAL, _NOISE, _PULSE or _RECORDING */
     int colour;       /* a noise's TONO_NOISE_ colour (0 for the others) */
     double rate;      /* a pulse's pulses per second, Hz (0 for the others) */
+    const char *recording; /* a recording's name as given to tono_recording(),
+                              owned by the context and valid until
+                              tono_term() (NULL for the others) */
 } tono_voice_view;
 
 /* One channel: its voices in the order they sound, the one sounding now

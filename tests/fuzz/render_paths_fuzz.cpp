@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "fatal_message.h"
+#include "fuzz_recordings.h"
 #include "parallel_render.h"
 #include "render.h"
 #include "wav_file.h"
@@ -52,16 +53,18 @@ std::string number(FuzzedDataProvider& in, int lo, int hi) {
 
 // A spec text: mostly well-formed voices of every kind (binaural beats and
 // isochronic pulses with carriers in hertz, as MIDI notes or note names,
-// beds of noise), silences, and now and then raw bytes.
+// beds of noise, recordings), silences, and now and then raw bytes.
 std::string specText(FuzzedDataProvider& in) {
     static const char* const colours[] = {"white", "pink", "brown"};
-    switch (in.ConsumeIntegralInRange(0, 11)) {
+    switch (in.ConsumeIntegralInRange(0, 12)) {
         case 0:
             return "-";
         case 1:
             return in.ConsumeRandomLengthString(16);
         case 2:
             return std::string(colours[in.ConsumeIntegralInRange(0, 2)]) + "/" + number(in, 0, 120);
+        case 3:
+            return std::string(in.ConsumeBool() ? "a.wav" : "b.flac") + "/" + number(in, 0, 120);
         default:
             break;
     }
@@ -117,6 +120,7 @@ Schedule scheduleOf(FuzzedDataProvider& in) {
 // process-wide dither where the schedule wants it.
 tono_ctx* contextOf(const Schedule& s) {
     tono_ctx* ctx = tono_init(44100);
+    fuzz_support::giveRecordings(ctx);
     // An empty context: only the clock moves, by at most INT32_MAX a call.
     auto ahead = static_cast<uint32_t>(s.clock);
     if (ahead > INT32_MAX) {

@@ -28,6 +28,7 @@
 
 #include "context.h"
 #include "fixed.h"
+#include "fuzz_recordings.h"
 #include "zoverar.h"
 
 namespace {
@@ -173,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     int32_t budget = render_budget;
     Input in(data, size);
     tono_ctx* ctx = tono_init(rates[(size > 0 ? data[0] >> 4 : 0) & 3]);
+    fuzz_support::giveRecordings(ctx);
     std::vector<int16_t> out, worker_out;
     std::vector<int32_t> mix;
     while (!in.done()) {

@@ -83,9 +83,11 @@ TEST_F(Package, HoldsThePlayerTheLibraryAndTheirFiles) {
             found = found || entry.path().filename().string().rfind(library, 0) == 0;
         EXPECT_TRUE(found) << library << "* in " << lib;
     }
-    // Every example session, as it is in the sources.
-    for (const auto& example : fs::directory_iterator(EXAMPLES_DIR)) {
-        const fs::path packaged = usr / "share/doc/zoverar/examples" / example.path().filename();
+    // Every example session, and the recordings beside them, as they are in
+    // the sources.
+    for (const auto& example : fs::recursive_directory_iterator(EXAMPLES_DIR)) {
+        if (!example.is_regular_file()) continue;
+        const fs::path packaged = usr / "share/doc/zoverar/examples" / fs::relative(example.path(), EXAMPLES_DIR);
         EXPECT_EQ(readFile(packaged), readFile(example.path())) << packaged;
     }
     // The manual page and the completion are the ones this build made.

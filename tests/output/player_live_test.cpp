@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,7 +105,27 @@ TEST_F(PlayerLive, DeviceThatStopsTakingSoundEndsTheRun) {
 // device may have more after them.
 class PlayerLiveSession : public PlayerLive, public testing::WithParamInterface<const char*> {};
 
+// A quarter of a second of stereo sines as a 16-bit WAV file, for the
+// sessions that play a recording.
+void writeRecording(const std::filesystem::path& path) {
+    constexpr uint32_t frames = 11025;
+    std::ofstream out(path, std::ios::binary);
+    const auto put = [&out](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.put(static_cast<char>(value >> (8 * i) & 0xFF));
+    };
+    out << "RIFF";
+    put(36 + 4 * frames, 4);
+    out << "WAVEfmt ";
+    put(16, 4), put(1, 2), put(2, 2), put(44100, 4), put(4 * 44100, 4), put(4, 2), put(16, 2);
+    out << "data";
+    put(4 * frames, 4);
+    for (uint32_t i = 0; i < frames; ++i)
+        for (const double hertz : {330.0, 415.0})
+            put(static_cast<uint16_t>(static_cast<int16_t>(std::lround(9000 * std::sin(6.283185307179586 * hertz * i / 44100)))), 2);
+}
+
 TEST_P(PlayerLiveSession, PlaysExactlyWhatItWritesIntoTheWavFile) {
+    writeRecording(work / "bed.wav");
     std::ofstream(work / "session.txt") << GetParam();
     const ChildResult live = run({"session.txt"}, {device(fileDeviceConfig(played()))});
     ASSERT_EQ(live.status, 0) << live.err;
@@ -133,6 +155,16 @@ INSTANTIATE_TEST_SUITE_P(Sessions, PlayerLiveSession,
                          [](const testing::TestParamInfo<const char*>& p) {
                              return p.index == 0 ? std::string("Tones") : std::string("NoiseAndPulses");
                          });
+
+// Apart from the sessions above, which the Windows player plays too: it
+// plays no recordings.
+INSTANTIATE_TEST_SUITE_P(Recordings, PlayerLiveSession,
+                         testing::Values("# a recording faded in, looped, carried on and faded out\n"
+                                         "1 0 -\n"
+                                         "1 100 ~bed.wav/40\n"
+                                         "2 0 200+10/20\n"
+                                         "1 300 bed.wav/30\n"
+                                         "1 600 ~-\n"));
 
 }  // namespace
 }  // namespace out_portaudio_test

@@ -36,8 +36,10 @@ TEST_F(Zip, HoldsThePlayerTheReadmeAndTheExamples) {
     EXPECT_EQ(top, std::set<fs::path>{folder.filename()});
 
     std::set<fs::path> expected = {"tono-run.exe", "README.txt", "examples"};
+    // The sessions of the examples' own folder; the Windows player plays no
+    // recordings, so the folder of those is left out.
     for (const auto& example : fs::directory_iterator(EXAMPLES_DIR))
-        expected.insert(fs::path("examples") / example.path().filename());
+        if (example.is_regular_file()) expected.insert(fs::path("examples") / example.path().filename());
     std::set<fs::path> held;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         held.insert(fs::relative(entry.path(), folder));
@@ -46,6 +48,7 @@ TEST_F(Zip, HoldsThePlayerTheReadmeAndTheExamples) {
     EXPECT_TRUE(readFile(folder / "tono-run.exe") == readFile(ZOVERAR_WINDOWS_PLAYER)) << "not the built player";
     EXPECT_EQ(readFile(folder / "README.txt"), test_support::withCrLf(readFile(README_PATH)));
     for (const auto& example : fs::directory_iterator(EXAMPLES_DIR)) {
+        if (!example.is_regular_file()) continue;
         const fs::path packed = folder / "examples" / example.path().filename();
         EXPECT_EQ(readFile(packed), test_support::withCrLf(readFile(example.path()))) << packed;
     }

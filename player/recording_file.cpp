@@ -1,0 +1,150 @@
+// Decoding a recording with libsndfile; another rate than the player's is
+// converted with libsoxr at its high quality, block by block, so that only
+// the decoded result is held whole.
+#include "recording_file.h"
+
+#include <sndfile.h>
+#include <soxr.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "player_error.h"
+
+namespace player {
+
+namespace {
+
+constexpr sf_count_t blockFrames = 16384;
+
+struct SndfileCloser {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SoundFile = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+struct SoxrDeleter {
+    void operator()(soxr* resampler) const { soxr_delete(resampler); }
+};
+
+// The samples taken so far, refused as soon as they pass the limit.
+void append(DecodedRecording& out, const int16_t* samples, std::size_t frames, const std::string& shown,
+            const std::string& line) {
+    if (static_cast<int64_t>(out.frames) + static_cast<int64_t>(frames) > maxRecordingFrames)
+        error("Recording %s is too long: at most %lld minutes can be played: %s", shown.c_str(),
+              static_cast<long long>(maxRecordingFrames / 44100 / 60), line.c_str());
+    out.samples.insert(out.samples.end(), samples, samples + frames * static_cast<std::size_t>(out.channels));
+    out.frames += static_cast<int32_t>(frames);
+}
+
+// A sample of full scale 1.0 as 16 bits, to the nearest, clamped.
+int16_t toSample(float value) {
+    const float scaled = std::nearbyint(value * 32768.0f);
+    return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+}
+
+void readSame(SNDFILE* file, DecodedRecording& out, const std::string& shown, const std::string& line) {
+    std::vector<int16_t> block(static_cast<std::size_t>(blockFrames * out.channels));
+    for (;;) {
+        const sf_count_t got = sf_readf_short(file, block.data(), blockFrames);
+        if (got <= 0) return;
+        append(out, block.data(), static_cast<std::size_t>(got), shown, line);
+    }
+}
+
+void readResampled(SNDFILE* file, double fromRate, double toRate, DecodedRecording& out, const std::string& shown,
+                   const std::string& line) {
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    soxr_error_t failure = nullptr;
+    const std::unique_ptr<soxr, SoxrDeleter> resampler(
+        soxr_create(fromRate, toRate, static_cast<unsigned>(out.channels), &failure, &io, &quality, &runtime));
+    if (resampler == nullptr || failure != nullptr) error("Out of memory");
+
+    const auto width = static_cast<std::size_t>(out.channels);
+    std::vector<float> in(static_cast<std::size_t>(blockFrames) * width);
+    std::vector<float> made(static_cast<std::size_t>(blockFrames) * width);
+    std::vector<int16_t> converted(made.size());
+    bool ended = false;
+    while (!ended) {
+        sf_count_t got = sf_readf_float(file, in.data(), blockFrames);
+        if (got < 0) got = 0;
+        ended = got == 0;
+        // A null input tells the resampler that the input has ended.
+        const float* next = ended ? nullptr : in.data();
+        auto left = static_cast<std::size_t>(got);
+        for (;;) {
+            std::size_t used = 0;
+            std::size_t produced = 0;
+            if (soxr_process(resampler.get(), next, left, &used, made.data(), static_cast<std::size_t>(blockFrames),
+                             &produced) != nullptr)
+                error("Out of memory");
+            std::transform(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(produced * width),
+                           converted.begin(), toSample);
+            append(out, converted.data(), produced, shown, line);
+            if (next != nullptr) {
+                next += used * width;
+                left -= used;
+            }
+            if (left == 0 && produced < static_cast<std::size_t>(blockFrames)) break;
+        }
+    }
+}
+
+// libsndfile's reason, without the full stop it may end in: the line
+// follows it in the message.
+std::string reason(SNDFILE* file) {
+    std::string text = sf_strerror(file);
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+bool recordingsBuiltIn() { return true; }
+
+DecodedRecording decodeRecording(const std::string& path, const std::string& shown, const std::string& line,
+                                 double toRate) {
+    // The system's reason for a file that cannot be opened at all, which
+    // libsndfile would word its own way.
+    if (std::FILE* probe = std::fopen(path.c_str(), "rb"))
+        std::fclose(probe);
+    else
+        error("Can't open recording %s: %s: %s", shown.c_str(), std::strerror(errno), line.c_str());
+
+    SF_INFO info{};
+    const SoundFile file(sf_open(path.c_str(), SFM_READ, &info));
+    if (file == nullptr) error("Can't read recording %s: %s: %s", shown.c_str(), reason(nullptr).c_str(), line.c_str());
+    if (info.channels > 2)
+        error("Can't play recording %s: it has %d channels, and only mono and stereo recordings are played: %s",
+              shown.c_str(), info.channels, line.c_str());
+    // Some decoders cannot tell the length beforehand, and say so with the
+    // largest count; such a file is measured as it is decoded.
+    const bool lengthKnown = info.frames > 0 && info.frames < SF_COUNT_MAX;
+    if (lengthKnown &&
+        static_cast<double>(info.frames) * toRate / info.samplerate > static_cast<double>(maxRecordingFrames))
+        error("Recording %s is too long: at most %lld minutes can be played: %s", shown.c_str(),
+              static_cast<long long>(maxRecordingFrames / 44100 / 60), line.c_str());
+
+    DecodedRecording out;
+    out.channels = info.channels;
+    // Room for all of it at once, with a block to spare for the resampler's
+    // rounding, so that the frames are never moved while they are decoded.
+    if (lengthKnown)
+        out.samples.reserve(static_cast<std::size_t>(
+            (std::ceil(static_cast<double>(info.frames) * toRate / info.samplerate) + blockFrames) * info.channels));
+    if (info.samplerate == static_cast<int>(toRate))
+        readSame(file.get(), out, shown, line);
+    else
+        readResampled(file.get(), info.samplerate, toRate, out, shown, line);
+    if (sf_error(file.get()) != SF_ERR_NO_ERROR)
+        error("Can't read recording %s: %s: %s", shown.c_str(), reason(file.get()).c_str(), line.c_str());
+    if (out.frames == 0) error("Recording %s is empty: %s", shown.c_str(), line.c_str());
+    return out;
+}
+
+}  // namespace player

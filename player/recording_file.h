@@ -1,0 +1,33 @@
+// Reading a recording for the recording voice: decoded whole to 16-bit
+// frames at the player's rate, resampled when the file has another rate.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace player {
+
+// The longest recording the player decodes, at 44100 frames per second: an
+// hour, 635 MB of stereo frames.
+inline constexpr int64_t maxRecordingFrames = int64_t{60} * 60 * 44100;
+
+struct DecodedRecording {
+    std::vector<int16_t> samples;  // `channels` interleaved samples a frame
+    int channels = 0;              // 1 or 2
+    int32_t frames = 0;
+};
+
+// Whether this player was built with the decoders; one without them
+// refuses every recording with a message.
+bool recordingsBuiltIn();
+
+// Decodes the file at `path` at `toRate` frames per second. `shown` is the
+// name as the session wrote it and `line` the event line, both for the
+// messages: a file that cannot be opened, is not sound, holds no frames,
+// has more than two channels, or is longer than maxRecordingFrames is
+// fatal.
+DecodedRecording decodeRecording(const std::string& path, const std::string& shown, const std::string& line,
+                                 double toRate);
+
+}  // namespace player
