@@ -191,6 +191,10 @@ const char *tono_version(void);
  * it had at or after `time` is gone, and the voice now left last holds its
  * settings steady.
  *
+ * A NULL `spec` is refused before anything else: the result is the
+ * malloc'ed message "No spec text (NULL)", and the context is left as it
+ * was, the channel neither created nor cut.
+ *
  * Lack of memory is fatal. Not while the context is rendering.
  */
 char *tono_set(tono_ctx *ctx, int32_t channel, int32_t time, int slide,
@@ -322,6 +326,15 @@ void tono_view_free(tono_schedule_view *view);
  * reached. 0 and `now` for a view without channels.
  */
 double tono_view_peak(const tono_schedule_view *view, int32_t *time);
+
+/*
+ * Whether the sum of all channels' amplitudes, as tono_view_peak() follows
+ * it frame by frame from the view's `now` on, ever goes above `level` (a
+ * fraction of full scale; 1.0 is where the mix starts to wrap around).
+ * Returns 1 and puts the first such frame in `*time` (when `time` is not
+ * NULL), or returns 0 and leaves `*time` alone.
+ */
+int tono_view_first_over(const tono_schedule_view *view, double level, int32_t *time);
 
 /* ======================================================================
  * Rendering in pieces: render workers and skipping ahead
