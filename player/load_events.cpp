@@ -45,7 +45,7 @@ namespace {
 
 }  // namespace
 
-int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo, CutWarnings* cuts) {
+int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo, CutWarnings* cuts, ClampWarnings* clamps) {
     EventFile file(fileName);
     if (!file.isOpen()) error("Can't open file: %s", fileName);
 
@@ -88,6 +88,7 @@ int32_t loadEvents(tono_ctx* ctx, const char* fileName, std::FILE* echo, CutWarn
             refuse(echoed, lineNumber, line, "Invalid line: %s", message);
         }
         if (cuts != nullptr) cuts->accepted(lineNumber, line, event);
+        if (clamps != nullptr) clamps->accepted(ctx, lineNumber, line, event);
         if (event.time > latest) latest = event.time;
     }
     // A failed read would otherwise pass for the end of the file and play a

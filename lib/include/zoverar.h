@@ -201,6 +201,20 @@ char *tono_set(tono_ctx *ctx, int32_t channel, int32_t time, int slide,
                const char *spec);
 
 /*
+ * What the engine plays of `spec` otherwise than the text asks, as
+ * tono_set() would schedule it: a value beyond a limit of the engine's
+ * fixed point, held to that limit (an amplitude above 100 % plays at 100 %,
+ * one below 0 at 0; a carrier or pulse rate at or beyond half the rate
+ * plays at that limit, which is no audible tone, or a buzz for a rate), and
+ * a pulse rate too slow to move the pulse at all. Returns NULL when the text
+ * plays as it reads, and for a silence, a rejected text and NULL; otherwise
+ * a malloc'ed note without a newline, which the caller frees, for example
+ * "amplitude 200 % is above 100 %, played at 100 %"; several are joined by
+ * "; ". Schedules nothing. Lack of memory is fatal.
+ */
+char *tono_spec_note(tono_ctx *ctx, const char *spec);
+
+/*
  * Renders the next `count` frames into `out`, which must have room for
  * 2 * count int16_t values: per frame the left then the right sample, in
  * native byte order. Advances the clock by `count`. Any count is accepted;
