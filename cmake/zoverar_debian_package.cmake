@@ -15,7 +15,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "binaural-beat player tono-run and the zov
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "tono-run plays a timed session of binaural beats, noise beds and isochronic\n"
   "pulses from a text file on the default audio device, or writes it to a WAV,\n"
-  "FLAC, Ogg Vorbis, Opus or MP3 file; it can also list a session or plot it as\n"
+  "FLAC, Ogg Vorbis, Opus or MP3 file. It can also list a session or plot it as\n"
   "a PNG, SVG or PDF picture. The package also holds the zoverar library that\n"
   "renders the sessions, with its headers, CMake package and pkg-config files,\n"
   "and example sessions in /usr/share/doc/zoverar/examples.")
