@@ -13,10 +13,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "binaural-beat player tono-run and the zoverar synthesis library")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "tono-run plays a timed session of binaural beats from a text file on the\n"
-  "default audio device, or writes it to a WAV file. The package also holds the\n"
-  "zoverar library that renders the sessions, with its headers, CMake package\n"
-  "and pkg-config files, and example sessions in /usr/share/doc/zoverar.")
+  "tono-run plays a timed session of binaural beats, noise beds and isochronic\n"
+  "pulses from a text file on the default audio device, or writes it to a WAV,\n"
+  "FLAC, Ogg Vorbis, Opus or MP3 file. It can also list a session or plot it as\n"
+  "a PNG, SVG or PDF picture. The package also holds the zoverar library that\n"
+  "renders the sessions, with its headers, CMake package and pkg-config files,\n"
+  "and example sessions in /usr/share/doc/zoverar/examples.")
 string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZOVERAR_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)

@@ -9,6 +9,7 @@
 #include "fixed.h"
 #include "scanner.h"
 #include "sine_table.h"
+#include "spec_notes.h"
 
 namespace zoverar {
 
@@ -36,36 +37,59 @@ constexpr auto no_samples = [](uint32_t, uint32_t, int32_t) {};
 
 }  // namespace
 
+namespace {
+
+// What a binaural text asks for, and what kind of text it is, read as the
+// specification's grammar has it.
+struct bin_asked {
+    double carrier = 0, beat = 0, percent = 0;
+};
+enum class bin_text { other, bad, silence, voice };
+
+bin_text read_bin_text(const char* spec, bin_asked& asked) {
+    parse_cursor cursor{spec, spec, spec};
+    if (parse(&cursor, "-%E")) return bin_text::silence;
+    if (!parse(&cursor, "%F", &asked.carrier)) return bin_text::other;
+    // A carrier followed by "@" is an isochronic pulse, another row's.
+    if (parse(&cursor, "@")) return bin_text::other;
+    int32_t sign = 0;
+    if (parse(&cursor, "%S%f", &sign, &asked.beat)) asked.beat *= sign;
+    if (!parse(&cursor, "/%f%E", &asked.percent)) return bin_text::bad;
+    return bin_text::voice;
+}
+
+}  // namespace
+
 voice* bin_init(tono_ctx* ctx, const char* spec, char** message) {
     *message = nullptr;
+    bin_asked asked;
+    switch (read_bin_text(spec, asked)) {
+        case bin_text::other:
+            return nullptr;
+        case bin_text::bad:
+            *message = copy_text("Bad binaural beat spec, expecting /<amp> at end");
+            return nullptr;
+        case bin_text::silence:
+            return make_record<bin_voice>();
+        case bin_text::voice:
+            break;
+    }
     auto* v = make_record<bin_voice>();
-    parse_cursor cursor{spec, spec, spec};
-    if (parse(&cursor, "-%E")) return v;
-
-    double carrier = 0;
-    if (!parse(&cursor, "%F", &carrier)) {
-        delete v;
-        return nullptr;
-    }
-    if (parse(&cursor, "@")) {
-        // A carrier followed by "@" is an isochronic pulse, another row's.
-        delete v;
-        return nullptr;
-    }
-    int32_t sign = 0;
-    double beat = 0;
-    if (parse(&cursor, "%S%f", &sign, &beat)) beat *= sign;
-    double percent = 0;
-    if (!parse(&cursor, "/%f%E", &percent)) {
-        delete v;
-        *message = copy_text("Bad binaural beat spec, expecting /<amp> at end");
-        return nullptr;
-    }
     const double rate = tono_rate(ctx);
-    v->carrier = phase_increment(carrier, rate);
-    v->beat = saturate(std::floor(beat * 4294967296.0 * 0.5 / rate + 0.5));
-    v->amp = amplitude_of_percent(percent);
+    v->carrier = phase_increment(asked.carrier, rate);
+    v->beat = saturate(std::floor(asked.beat * 4294967296.0 * 0.5 / rate + 0.5));
+    v->amp = amplitude_of_percent(asked.percent);
     return v;
+}
+
+bool bin_note(tono_ctx* ctx, const char* spec, spec_notes& notes) {
+    bin_asked asked;
+    const bin_text kind = read_bin_text(spec, asked);
+    if (kind == bin_text::voice) {
+        notes.frequency("carrier", asked.carrier, tono_rate(ctx), "no audible tone");
+        notes.amplitude(asked.percent);
+    }
+    return kind != bin_text::other;
 }
 
 voice* bin_offdup(tono_ctx*, voice* v) {

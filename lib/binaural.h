@@ -12,6 +12,8 @@
 
 namespace zoverar {
 
+class spec_notes;
+
 struct bin_voice : voice {
     uint32_t phase_l;      // left tone's phase; 2^32 is one cycle
     uint32_t phase_r;      // right tone's phase
@@ -26,6 +28,9 @@ struct bin_voice : voice {
 };
 
 voice* bin_init(tono_ctx* ctx, const char* spec, char** message);
+// Notes in `notes` what the text, when it is a binaural one, plays otherwise
+// than it asks; false when the text is for another type.
+bool bin_note(tono_ctx* ctx, const char* spec, spec_notes& notes);
 voice* bin_offdup(tono_ctx* ctx, voice* v);
 void bin_term(voice* v);
 void bin_slide(voice* v, voice* next);

@@ -13,6 +13,7 @@
 #include "noise_rows.h"
 #include "scanner.h"
 #include "slide_steps.h"
+#include "spec_notes.h"
 
 namespace zoverar {
 
@@ -76,38 +77,62 @@ const char* noise_colour_name(int32_t colour) {
     }
 }
 
+// What a noise's text asks for, and what kind of text it is.
+struct noise_asked {
+    int32_t colour = noise_white;
+    double percent = 0;
+};
+enum class noise_text { other, bad, silence, voice };
+
+noise_text read_noise_text(const char* spec, noise_asked& asked) {
+    parse_cursor cursor{spec, spec, spec};
+    if (parse(&cursor, "-%E")) return noise_text::silence;
+
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (!parse(&cursor, "%i", &begin, &end)) return noise_text::other;
+    const auto is = [&](const char* name) {
+        return static_cast<std::size_t>(end - begin) == std::strlen(name) && std::memcmp(begin, name, std::strlen(name)) == 0;
+    };
+    if (is("white"))
+        asked.colour = noise_white;
+    else if (is("pink"))
+        asked.colour = noise_pink;
+    else if (is("brown"))
+        asked.colour = noise_brown;
+    else
+        return noise_text::other;
+    if (!parse(&cursor, "/%f%E", &asked.percent)) return noise_text::bad;
+    return noise_text::voice;
+}
+
 }  // namespace
 
 voice* noise_init(tono_ctx*, const char* spec, char** message) {
     *message = nullptr;
-    parse_cursor cursor{spec, spec, spec};
-    if (parse(&cursor, "-%E")) return make_record<noise_voice>();
-
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    if (!parse(&cursor, "%i", &begin, &end)) return nullptr;
-    const auto is = [&](const char* name) {
-        return static_cast<std::size_t>(end - begin) == std::strlen(name) && std::memcmp(begin, name, std::strlen(name)) == 0;
-    };
-    int32_t colour = 0;
-    if (is("white"))
-        colour = noise_white;
-    else if (is("pink"))
-        colour = noise_pink;
-    else if (is("brown"))
-        colour = noise_brown;
-    else
-        return nullptr;
-
-    double percent = 0;
-    if (!parse(&cursor, "/%f%E", &percent)) {
-        *message = copy_text("Bad noise spec, expecting /<amp> at end");
-        return nullptr;
+    noise_asked asked;
+    switch (read_noise_text(spec, asked)) {
+        case noise_text::other:
+            return nullptr;
+        case noise_text::bad:
+            *message = copy_text("Bad noise spec, expecting /<amp> at end");
+            return nullptr;
+        case noise_text::silence:
+            return make_record<noise_voice>();
+        case noise_text::voice:
+            break;
     }
     auto* v = make_record<noise_voice>();
-    v->colour = v->blend_colour = colour;
-    v->amp = amplitude_of_percent(percent);
+    v->colour = v->blend_colour = asked.colour;
+    v->amp = amplitude_of_percent(asked.percent);
     return v;
+}
+
+bool noise_note(tono_ctx*, const char* spec, spec_notes& notes) {
+    noise_asked asked;
+    const noise_text kind = read_noise_text(spec, asked);
+    if (kind == noise_text::voice) notes.amplitude(asked.percent);
+    return kind != noise_text::other;
 }
 
 voice* noise_offdup(tono_ctx*, voice* v) {

@@ -21,6 +21,8 @@ enum noise_colour : int32_t { noise_white = TONO_NOISE_WHITE, noise_pink = TONO_
 // which falls 6 dB an octave.
 inline constexpr int NOISE_ROWS = 12;  // the slowest row holds 2048 frames
 
+class spec_notes;
+
 struct noise_voice : voice {
     uint32_t position;     // frames of noise drawn; handed on to the next
     uint32_t amp;          // peak as a fraction of full scale
@@ -32,6 +34,9 @@ struct noise_voice : voice {
 };
 
 voice* noise_init(tono_ctx* ctx, const char* spec, char** message);
+// Notes in `notes` what the text, when it is a noise's, plays otherwise than
+// it asks; false when the text is for another type.
+bool noise_note(tono_ctx* ctx, const char* spec, spec_notes& notes);
 voice* noise_offdup(tono_ctx* ctx, voice* v);
 void noise_term(voice* v);
 void noise_slide(voice* v, voice* next);

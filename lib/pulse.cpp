@@ -8,6 +8,7 @@
 #include "scanner.h"
 #include "sine_table.h"
 #include "slide_steps.h"
+#include "spec_notes.h"
 
 namespace zoverar {
 
@@ -33,27 +34,58 @@ int32_t pulse_envelope(uint32_t pulse_phase) {
     return (ST_PEAK - cosine + 128) >> 8;
 }
 
+// What a pulse's text asks for, and what kind of text it is.
+struct pulse_asked {
+    double carrier = 0, rate = 0, percent = 0;
+};
+enum class pulse_text { other, bad, silence, voice };
+
+pulse_text read_pulse_text(const char* spec, pulse_asked& asked) {
+    parse_cursor cursor{spec, spec, spec};
+    if (parse(&cursor, "-%E")) return pulse_text::silence;
+    if (!parse(&cursor, "%F", &asked.carrier) || !parse(&cursor, "@")) return pulse_text::other;
+    if (!parse(&cursor, "%f", &asked.rate) || !parse(&cursor, "/%f%E", &asked.percent)) return pulse_text::bad;
+    return pulse_text::voice;
+}
+
 }  // namespace
 
 voice* pulse_init(tono_ctx* ctx, const char* spec, char** message) {
     *message = nullptr;
-    parse_cursor cursor{spec, spec, spec};
-    if (parse(&cursor, "-%E")) return make_record<pulse_voice>();
-
-    double carrier = 0;
-    if (!parse(&cursor, "%F", &carrier) || !parse(&cursor, "@")) return nullptr;
-    double rate = 0;
-    double percent = 0;
-    if (!parse(&cursor, "%f", &rate) || !parse(&cursor, "/%f%E", &percent)) {
-        *message = copy_text("Bad isochronic pulse spec, expecting @<rate>/<amp> at end");
-        return nullptr;
+    pulse_asked asked;
+    switch (read_pulse_text(spec, asked)) {
+        case pulse_text::other:
+            return nullptr;
+        case pulse_text::bad:
+            *message = copy_text("Bad isochronic pulse spec, expecting @<rate>/<amp> at end");
+            return nullptr;
+        case pulse_text::silence:
+            return make_record<pulse_voice>();
+        case pulse_text::voice:
+            break;
     }
     auto* v = make_record<pulse_voice>();
     const double frames_per_second = tono_rate(ctx);
-    v->carrier = phase_increment(carrier, frames_per_second);
-    v->rate = phase_increment(rate, frames_per_second);
-    v->amp = amplitude_of_percent(percent);
+    v->carrier = phase_increment(asked.carrier, frames_per_second);
+    v->rate = phase_increment(asked.rate, frames_per_second);
+    v->amp = amplitude_of_percent(asked.percent);
     return v;
+}
+
+bool pulse_note(tono_ctx* ctx, const char* spec, spec_notes& notes) {
+    pulse_asked asked;
+    const pulse_text kind = read_pulse_text(spec, asked);
+    if (kind != pulse_text::voice) return kind != pulse_text::other;
+    const double rate = tono_rate(ctx);
+    notes.frequency("carrier", asked.carrier, rate, "no audible tone");
+    notes.frequency("pulse rate", asked.rate, rate, "a buzz, not pulses");
+    // A pulse that never moves holds the loudness where it stands: its
+    // trough, silence, when no pulse plays before it.
+    if (phase_increment(asked.rate, rate) == 0)
+        notes.add("pulse rate " + number_text(asked.rate) +
+                  " Hz never pulses: the tone holds its pulse's loudness (silent unless a pulse plays before it)");
+    notes.amplitude(asked.percent);
+    return true;
 }
 
 voice* pulse_offdup(tono_ctx*, voice* v) {

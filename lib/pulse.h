@@ -12,6 +12,8 @@
 
 namespace zoverar {
 
+class spec_notes;
+
 struct pulse_voice : voice {
     uint32_t phase;        // the tone's phase; 2^32 is one cycle
     uint32_t pulse_phase;  // where in its pulse; 0 is the silent trough
@@ -26,6 +28,9 @@ struct pulse_voice : voice {
 };
 
 voice* pulse_init(tono_ctx* ctx, const char* spec, char** message);
+// Notes in `notes` what the text, when it is a pulse's, plays otherwise than
+// it asks; false when the text is for another type.
+bool pulse_note(tono_ctx* ctx, const char* spec, spec_notes& notes);
 voice* pulse_offdup(tono_ctx* ctx, voice* v);
 void pulse_term(voice* v);
 void pulse_slide(voice* v, voice* next);

@@ -147,6 +147,9 @@ void start_slide(tono_ctx* ctx, voice* pred, voice* target) {
 using namespace zoverar;
 
 char* tono_set(tono_ctx* ctx, int32_t channel_num, int32_t time, int slide, const char* spec) {
+    // Before the channel is looked up: a caller's missing text must not cut
+    // what the channel already holds.
+    if (spec == nullptr) return copy_text("No spec text (NULL)");
     channel* ch = find_channel(ctx, channel_num);
     prune_played(ch);
     voice* pred = find_predecessor(ctx, ch, time);

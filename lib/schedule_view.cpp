@@ -86,6 +86,30 @@ void add_breakpoints(const tono_channel_view& ch, int32_t now, std::vector<break
 
 double to_nine_places(double x) { return std::round(x * 1e9) / 1e9; }
 
+// The sum of all channels' amplitudes, frame by frame from the view's `now`
+// (frame 0), in stretches in which it is linear: `stretch(value, step,
+// from, to)` is called for each in order, the sum at frame f in [from, to)
+// being value + step * (f - from), until it returns true. From the last
+// breakpoint on the sum holds steady; that stretch is given one frame.
+template <class Stretch>
+void walk_sum(const tono_schedule_view& view, Stretch stretch) {
+    std::vector<breakpoint> points;
+    for (int32_t c = 0; c < view.count; ++c) add_breakpoints(view.channels[c], view.now, points);
+    std::sort(points.begin(), points.end(), [](const breakpoint& a, const breakpoint& b) { return a.at < b.at; });
+
+    int64_t sum = 0, step = 0;
+    for (std::size_t i = 0; i < points.size();) {
+        const int64_t here = points[i].at;
+        for (; i < points.size() && points[i].at == here; ++i) {
+            sum += points[i].jump;
+            step += points[i].bend;
+        }
+        const int64_t next = i < points.size() ? points[i].at : here + 1;
+        if (stretch(sum, step, here, next)) return;
+        sum += step * (next - here);
+    }
+}
+
 }  // namespace
 
 }  // namespace zoverar
@@ -129,32 +153,39 @@ tono_schedule_view* tono_view(tono_ctx* ctx) {
 void tono_view_free(tono_schedule_view* view) { std::free(view); }
 
 double tono_view_peak(const tono_schedule_view* view, int32_t* time) {
-    std::vector<breakpoint> points;
-    for (int32_t c = 0; c < view->count; ++c) add_breakpoints(view->channels[c], view->now, points);
-    std::sort(points.begin(), points.end(), [](const breakpoint& a, const breakpoint& b) { return a.at < b.at; });
-
-    // Between two breakpoints the sum is linear, so its largest value in a
-    // stretch lies at the stretch's first frame or at its last, the frame
-    // before the next breakpoint. Whole numbers throughout: the comparison
-    // is exact however many channels there are.
-    int64_t peak = 0, peak_at = 0, sum = 0, step = 0, at = 0;
+    // A stretch's largest value lies at its first frame or at its last.
+    // Whole numbers throughout: the comparison is exact however many
+    // channels there are.
+    int64_t peak = 0, peak_at = 0;
     auto consider = [&](int64_t value, int64_t frame) {
         if (value > peak) {
             peak = value;
             peak_at = frame;
         }
     };
-    for (std::size_t i = 0; i < points.size();) {
-        const int64_t here = points[i].at;
-        if (here > at) consider(sum + step * (here - 1 - at), here - 1);
-        sum += step * (here - at);
-        at = here;
-        for (; i < points.size() && points[i].at == here; ++i) {
-            sum += points[i].jump;
-            step += points[i].bend;
-        }
-        consider(sum, here);
-    }
+    walk_sum(*view, [&](int64_t value, int64_t step, int64_t from, int64_t to) {
+        consider(value, from);
+        consider(value + step * (to - 1 - from), to - 1);
+        return false;
+    });
     if (time != nullptr) *time = add_wrap(view->now, static_cast<int32_t>(peak_at));
     return to_nine_places(static_cast<double>(peak) / full_scale);
+}
+
+int tono_view_first_over(const tono_schedule_view* view, double level, int32_t* time) {
+    // Over `level` means above its nearest whole number of units, the grain
+    // in which the engine's amplitudes move.
+    const int64_t bound = in_units(level);
+    int64_t first = -1;
+    walk_sum(*view, [&](int64_t value, int64_t step, int64_t from, int64_t to) {
+        if (value > bound) {
+            first = from;
+        } else if (step > 0 && value + step * (to - 1 - from) > bound) {
+            first = from + (bound - value) / step + 1;
+        }
+        return first >= 0;
+    });
+    if (first < 0) return 0;
+    if (time != nullptr) *time = add_wrap(view->now, static_cast<int32_t>(first));
+    return 1;
 }

@@ -20,9 +20,28 @@ uint32_t clamp_amp(double whole) {
     return static_cast<uint32_t>(whole);
 }
 
-int32_t phase_increment(double hertz, double rate) { return saturate(std::floor(hertz * 4294967296.0 / rate + 0.5)); }
+namespace {
 
-uint32_t amplitude_of_percent(double percent) { return clamp_amp(std::floor(percent * 42949672.95)); }
+// The conversions before their limits, which the engine's values and the
+// questions whether a limit was met both start from.
+double whole_increment(double hertz, double rate) { return std::floor(hertz * 4294967296.0 / rate + 0.5); }
+double whole_amplitude(double percent) { return std::floor(percent * 42949672.95); }
+
+}  // namespace
+
+int32_t phase_increment(double hertz, double rate) { return saturate(whole_increment(hertz, rate)); }
+
+uint32_t amplitude_of_percent(double percent) { return clamp_amp(whole_amplitude(percent)); }
+
+bool increment_saturates(double hertz, double rate) {
+    const double whole = whole_increment(hertz, rate);
+    return !(static_cast<double>(saturate(whole)) == whole);
+}
+
+bool amplitude_clamps(double percent) {
+    const double whole = whole_amplitude(percent);
+    return !(static_cast<double>(clamp_amp(whole)) == whole);
+}
 
 int32_t frequency_step(int32_t delta, double frames) {
     if (delta == 0) return 0;  // also over a slide of no length

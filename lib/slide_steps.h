@@ -51,6 +51,13 @@ int32_t phase_increment(double hertz, double rate);
 // rounded down and clamped.
 uint32_t amplitude_of_percent(double percent);
 
+// Whether phase_increment() saturates `hertz`: a frequency at or beyond half
+// the rate, which is played at that limit instead.
+bool increment_saturates(double hertz, double rate);
+// Whether amplitude_of_percent() clamps `percent`: above 100 % it plays at
+// 100 %, below 0 at 0.
+bool amplitude_clamps(double percent);
+
 // The per-frame 16.16 step of a frequency moving by `delta` over `frames`,
 // to the nearest, capped at MAX_FREQ_STEP.
 int32_t frequency_step(int32_t delta, double frames);

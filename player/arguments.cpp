@@ -154,6 +154,10 @@ bool printHelp(std::FILE* to) {
         "The session ends 200 ms after its latest event. All channels' amplitudes\n"
         "together must stay within 100 %%: louder wraps around into noise (the\n"
         "player warns when a session does).\n"
+        "An amplitude above 100 %% plays at 100 %%, and a carrier or pulse rate\n"
+        "at or beyond 22050 Hz at that limit, which is no audible tone; the\n"
+        "player warns of each such line. Under -q a refused line is named by its\n"
+        "number and text after the message.\n"
         "\n"
         "Exit status: 0 when the session was played or written, 1 after an error,\n"
         "130 after Ctrl-C (143 when terminated).\n");

@@ -9,7 +9,9 @@ namespace player {
 // schedule reaches. Above 100 % of full scale the mix wraps around into loud
 // noise, which is what the engine renders and what callers rely on; the
 // player only warns: one line on standard error, starting "Warning: ", with
-// the sum and the first time of the session file at which it is reached.
+// the sum and the first time of the session file at which it is reached,
+// and before that the first time the sum is above 100 % where that is
+// earlier (as in a slide that climbs to its peak).
 void warnIfTooLoud(const SessionPeak& peak);
 
 }  // namespace player

@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     std::FILE* record = wavOnStdout ? stderr : stdout;
 
     CutWarnings cuts;
-    const int32_t latest = loadEvents(ctx, args.fileName, args.quiet ? nullptr : record, &cuts);
+    ClampWarnings clamps;
+    const int32_t latest = loadEvents(ctx, args.fileName, args.quiet ? nullptr : record, &cuts, &clamps);
     if (args.dump) tono_debug_dump(ctx, record);
     // loadEvents keeps every time far enough from the top of the range.
     const int32_t endTime = latest + endMargin;
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     if (std::fflush(record) != 0 || std::ferror(record)) error("Write error on standard output");
     // Last before the output, so that they are not lost above a long dump.
     cuts.print(stderr);
+    clamps.print(stderr);
     warnIfTooLoud(peak);
 
     catchStopSignals();

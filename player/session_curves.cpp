@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "curve_columns.h"
 #include "session_time.h"
 
 namespace player {
@@ -41,11 +42,6 @@ std::vector<Stretch> stretchesOf(const tono_channel_view& channel, const tono_sc
     return stretches;
 }
 
-void closeCurve(Curve& curve, std::vector<Curve>& curves) {
-    if (!curve.empty()) curves.push_back(std::move(curve));
-    curve.clear();
-}
-
 // The frequencies a voice's kind has for the carrier and the beat panel: a
 // pulse's rate stands on the beat panel; a noise and a recording have none.
 enum class Panel { carrier, beat };
@@ -63,24 +59,21 @@ double frequencyOf(const tono_voice_view& voice, Panel panel) {
 // frequencies, broken by silences and noises. A slide between two sounding
 // voices is a straight line; any other change of voice is a jump within the
 // same line.
-std::vector<Curve> frequencyCurves(const std::vector<Stretch>& stretches, Panel panel) {
-    std::vector<Curve> curves;
-    Curve curve;
+std::vector<Curve> frequencyCurves(const std::vector<Stretch>& stretches, Panel panel, CurveColumns curves) {
     for (const Stretch& s : stretches) {
         // A fade-in holds the frequencies of the voice that it brings in.
         const bool heardAtAll = sounds(*s.voice, s.next);
         const tono_voice_view& heard = heardAtAll && s.voice->silent ? *s.next : *s.voice;
         if (!heardAtAll || !hasFrequency(heard)) {
-            closeCurve(curve, curves);
+            curves.breakLine();
             continue;
         }
         const bool glides = s.voice->slides && s.next != nullptr && !s.voice->silent && !s.next->silent &&
                             s.next->kind == s.voice->kind;
-        curve.push_back({s.from, frequencyOf(heard, panel)});
-        curve.push_back({s.to, glides ? frequencyOf(*s.next, panel) : frequencyOf(heard, panel)});
+        curves.add({s.from, frequencyOf(heard, panel)});
+        curves.add({s.to, glides ? frequencyOf(*s.next, panel) : frequencyOf(heard, panel)});
     }
-    closeCurve(curve, curves);
-    return curves;
+    return curves.finish();
 }
 
 // The amplitude at the start and at the end of a stretch: a slide reaches
@@ -91,29 +84,29 @@ double endAmplitude(const Stretch& s) {
 
 // The amplitude while the channel sounds, falling to 0 where a silence cuts
 // it off and rising from 0 where a voice starts after one.
-std::vector<Curve> amplitudeCurves(const std::vector<Stretch>& stretches) {
-    std::vector<Curve> curves;
-    Curve curve;
+std::vector<Curve> amplitudeCurves(const std::vector<Stretch>& stretches, CurveColumns curves) {
+    bool inLine = false;
     for (size_t i = 0; i < stretches.size(); ++i) {
         const Stretch& s = stretches[i];
         if (!sounds(*s.voice, s.next)) {
-            closeCurve(curve, curves);
+            curves.breakLine();
+            inLine = false;
             continue;
         }
-        if (curve.empty() && i > 0) curve.push_back({s.from, 0.0});
-        curve.push_back({s.from, s.voice->amplitude});
-        curve.push_back({s.to, endAmplitude(s)});
+        if (!inLine && i > 0) curves.add({s.from, 0.0});
+        inLine = true;
+        curves.add({s.from, s.voice->amplitude});
+        curves.add({s.to, endAmplitude(s)});
         const bool cutOff = i + 1 < stretches.size() && !sounds(*stretches[i + 1].voice, stretches[i + 1].next);
-        if (cutOff && endAmplitude(s) != 0.0) curve.push_back({s.to, 0.0});
+        if (cutOff && endAmplitude(s) != 0.0) curves.add({s.to, 0.0});
     }
-    closeCurve(curve, curves);
-    return curves;
+    return curves.finish();
 }
 
 // The sum of every channel's amplitude, silences counting 0. Between two
 // consecutive changes of any channel each amplitude is linear, and so is the
 // sum; at a change the sum may jump.
-Curve sumCurve(const std::vector<std::vector<Stretch>>& channels, double start, double end) {
+Curve sumCurve(const std::vector<std::vector<Stretch>>& channels, double start, double end, CurveColumns sum) {
     std::vector<double> changes{start, end};
     for (const auto& stretches : channels)
         for (const Stretch& s : stretches) {
@@ -125,7 +118,6 @@ Curve sumCurve(const std::vector<std::vector<Stretch>>& channels, double start, 
 
     // Stretches are in time order, so one cursor per channel walks them once.
     std::vector<size_t> cursor(channels.size(), 0);
-    Curve sum;
     for (size_t k = 0; k + 1 < changes.size(); ++k) {
         const double from = changes[k], to = changes[k + 1];
         double atFrom = 0, atTo = 0;
@@ -140,32 +132,34 @@ Curve sumCurve(const std::vector<std::vector<Stretch>>& channels, double start, 
             atFrom += a + (b - a) * (from - s.from) / length;
             atTo += a + (b - a) * (to - s.from) / length;
         }
-        sum.push_back({from, atFrom});
-        sum.push_back({to, atTo});
+        sum.add({from, atFrom});
+        sum.add({to, atTo});
     }
-    return sum;
+    std::vector<Curve> lines = sum.finish();
+    return lines.empty() ? Curve{} : std::move(lines.front());
 }
 
 }  // namespace
 
-SessionCurves sessionCurves(const tono_schedule_view& view, int32_t endFrames) {
+SessionCurves sessionCurves(const tono_schedule_view& view, int32_t endFrames, int columns) {
     const int64_t end = std::max<int64_t>(framesFrom(view.now, endFrames), 0);
     SessionCurves curves;
     curves.startSeconds = view.now / view.rate;
     curves.endSeconds = (static_cast<double>(view.now) + end) / view.rate;
+    const CurveColumns reduced(curves.startSeconds, curves.endSeconds, columns);
     std::vector<std::vector<Stretch>> all;
     for (int32_t c = 0; c < view.count; ++c) {
         const tono_channel_view& channel = view.channels[c];
         for (int32_t v = 0; v < channel.count; ++v) curves.pulses |= channel.voices[v].kind == TONO_KIND_PULSE;
         std::vector<Stretch> stretches = stretchesOf(channel, view, end);
-        curves.channels.push_back({channel.num, frequencyCurves(stretches, Panel::beat),
-                                   frequencyCurves(stretches, Panel::carrier),
-                                   amplitudeCurves(stretches)});
+        curves.channels.push_back({channel.num, frequencyCurves(stretches, Panel::beat, reduced),
+                                   frequencyCurves(stretches, Panel::carrier, reduced),
+                                   amplitudeCurves(stretches, reduced)});
         // Stretches of no length take no part in the sum.
         std::erase_if(stretches, [](const Stretch& s) { return s.to <= s.from; });
         all.push_back(std::move(stretches));
     }
-    curves.sum = sumCurve(all, curves.startSeconds, curves.endSeconds);
+    curves.sum = sumCurve(all, curves.startSeconds, curves.endSeconds, reduced);
     return curves;
 }
 

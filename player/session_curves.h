@@ -39,6 +39,14 @@ struct SessionCurves {
 // out of or into a silence only the amplitude moves. A voice scheduled before
 // the one ahead of it takes over when that one does. The last voice of a
 // channel holds until `endFrames`.
-SessionCurves sessionCurves(const tono_schedule_view& view, int32_t endFrames);
+//
+// The time from the start to the end is cut into `columns` equal columns,
+// and each line keeps in each column only what a picture of that many
+// columns can show: where the line enters and leaves it and its lowest and
+// highest point in it, and a break between lines only where it reaches
+// from one column into another. So the curves' size follows the picture's,
+// not the session's, and every extreme stays. With 0 columns every point is
+// kept.
+SessionCurves sessionCurves(const tono_schedule_view& view, int32_t endFrames, int columns = 0);
 
 }  // namespace player

@@ -50,6 +50,9 @@ constexpr double panelGap = 24;
 // Room inside a panel's frame above and below the range of its values, so
 // that a line at the range's edge is not hidden by the frame.
 constexpr double panelInset = 8;
+// The curves are reduced to two columns a unit of the time axis: finer than
+// a pixel, so that smoothed lines look as they would with every point.
+constexpr int curveColumns = static_cast<int>(2 * (canvasWidth - marginLeft - marginRight));
 constexpr double lineWidth = 2;
 constexpr double sumWidth = 4.5;
 
@@ -311,7 +314,7 @@ void checkPlotFile(const char* fileName) {
 }
 
 void plotSession(const tono_schedule_view& view, int32_t endFrames, const char* title, const char* fileName) {
-    const SessionCurves curves = sessionCurves(view, endFrames);
+    const SessionCurves curves = sessionCurves(view, endFrames, curveColumns);
     const Format format = formatOf(fileName);
     Sink sink{std::fopen(fileName, "wb")};
     if (sink.file == nullptr) error("Can't create plot file: %s", fileName);

@@ -205,6 +205,10 @@ const char *tono_version(void);
  * it had at or after `time` is gone, and the voice now left last holds its
  * settings steady.
  *
+ * A NULL `spec` is refused before anything else: the result is the
+ * malloc'ed message "No spec text (NULL)", and the context is left as it
+ * was, the channel neither created nor cut.
+ *
  * Lack of memory is fatal. Not while the context is rendering.
  */
 char *tono_set(tono_ctx *ctx, int32_t channel, int32_t time, int slide,
@@ -233,6 +237,20 @@ char *tono_set(tono_ctx *ctx, int32_t channel, int32_t time, int slide,
  * Lack of memory is fatal. Not while the context is rendering.
  */
 char *tono_recording(tono_ctx *ctx, const char *name, const int16_t *frames, int32_t count, int channels);
+
+/*
+ * What the engine plays of `spec` otherwise than the text asks, as
+ * tono_set() would schedule it: a value beyond a limit of the engine's
+ * fixed point, held to that limit (an amplitude above 100 % plays at 100 %,
+ * one below 0 at 0; a carrier or pulse rate at or beyond half the rate
+ * plays at that limit, which is no audible tone, or a buzz for a rate), and
+ * a pulse rate too slow to move the pulse at all. Returns NULL when the text
+ * plays as it reads, and for a silence, a rejected text and NULL; otherwise
+ * a malloc'ed note without a newline, which the caller frees, for example
+ * "amplitude 200 % is above 100 %, played at 100 %"; several are joined by
+ * "; ". Schedules nothing. Lack of memory is fatal.
+ */
+char *tono_spec_note(tono_ctx *ctx, const char *spec);
 
 /*
  * Renders the next `count` frames into `out`, which must have room for
@@ -364,6 +382,15 @@ void tono_view_free(tono_schedule_view *view);
  * reached. 0 and `now` for a view without channels.
  */
 double tono_view_peak(const tono_schedule_view *view, int32_t *time);
+
+/*
+ * Whether the sum of all channels' amplitudes, as tono_view_peak() follows
+ * it frame by frame from the view's `now` on, ever goes above `level` (a
+ * fraction of full scale; 1.0 is where the mix starts to wrap around).
+ * Returns 1 and puts the first such frame in `*time` (when `time` is not
+ * NULL), or returns 0 and leaves `*time` alone.
+ */
+int tono_view_first_over(const tono_schedule_view *view, double level, int32_t *time);
 
 /* ======================================================================
  * Rendering in pieces: render workers and skipping ahead

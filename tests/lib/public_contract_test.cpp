@@ -137,6 +137,28 @@ TEST(RejectedText, StillCreatesItsChannel) {
     tono_term(ctx);
 }
 
+// A NULL text is refused with a message before the channel is touched: the
+// slide toward the voice at 300 still sounds, and no channel is created.
+TEST(RejectedText, NullIsRefusedWithTheChannelUntouched) {
+    tono_ctx* ctx = tono_init(44100);
+    std::free(tono_set(ctx, 1, 100, 0, "200/50"));
+    std::free(tono_set(ctx, 1, 300, 1, "300/10"));
+    char* message = tono_set(ctx, 1, 200, 0, nullptr);
+    EXPECT_STREQ(message, "No spec text (NULL)");
+    std::free(message);
+    message = tono_set(ctx, 2, 0, 0, nullptr);
+    EXPECT_STREQ(message, "No spec text (NULL)");
+    std::free(message);
+    tono_schedule_view* view = tono_view(ctx);
+    ASSERT_EQ(view->count, 1);
+    EXPECT_EQ(view->channels[0].num, 1);
+    tono_view_free(view);
+    std::vector<int32_t> mix(2 * 2000);
+    tono_gen32(ctx, mix.data(), 2000);
+    tono_term(ctx);
+    EXPECT_EQ(mix, mix_of({{1, 100, 0, "200/50"}, {1, 300, 1, "300/10"}}));
+}
+
 TEST(Gen32, LeavesTheDitherAlone) {
     tono_ctx* ctx = tono_init(44100);
     std::free(tono_set(ctx, 1, 0, 0, "200/50"));

@@ -220,10 +220,16 @@ TEST(SchedulePeak, IsTheLargestSumOfAnyFrameFromTheViewOn) {
         tono_schedule_view* view = tono_view(ctx);
         int32_t at = -1;
         const double peak = tono_view_peak(view, &at);
+        // A level the sum may or may not pass, and where it first does.
+        const double level = pick(10, 130) / 100.0;
+        const int64_t bound = std::llround(level * 4294967295.0);
+        int32_t overAt = -1;
+        const int over = tono_view_first_over(view, level, &overAt);
         tono_view_free(view);
 
         int64_t largest = -1;
         int32_t largestAt = 0;
+        int32_t firstOver = -1;
         const int32_t until = std::max(tono_now(ctx), last) + 2;
         for (int32_t frame = tono_now(ctx); frame <= until; ++frame) {
             const int64_t sum = sumNow(ctx);
@@ -231,10 +237,13 @@ TEST(SchedulePeak, IsTheLargestSumOfAnyFrameFromTheViewOn) {
                 largest = sum;
                 largestAt = frame;
             }
+            if (sum > bound && firstOver < 0) firstOver = frame;
             tono_gen32(ctx, mix.data(), 1);
         }
         ASSERT_NEAR(peak, static_cast<double>(largest) / 4294967295.0, 1e-9) << "round " << round;
         ASSERT_EQ(at, largestAt) << "round " << round;
+        ASSERT_EQ(over, firstOver >= 0 ? 1 : 0) << "round " << round << " level " << level;
+        ASSERT_EQ(overAt, firstOver) << "round " << round << " level " << level;
         tono_term(ctx);
     }
 }

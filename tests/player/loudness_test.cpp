@@ -21,7 +21,7 @@ protected:
     Sandbox box;
 };
 
-TEST_P(Loudness, WarnsOnceWhereTheSumPeaks) {
+TEST_P(Loudness, WarnsOnceWhereTheSumPassesFullScaleAndPeaks) {
     const WarningCase& c = GetParam();
     box.write("s.txt", c.file);
     const RunResult r = box.run({"-W", "s.txt"});
@@ -47,10 +47,21 @@ INSTANTIATE_TEST_SUITE_P(
         // channel 2 slides up from 20 % to 80 % in the first: at both ends
         // they add up to 100 %, at second 1 to 130 %.
         WarningCase{"SlidesPeakBetweenTheEnds", "1 0 200/80\n1 2000 ~200/20\n2 0 300/20\n2 1000 ~300/80\n",
-                 std::string("Warning: channels add up to 130 % of full scale at 0:01.000") + wraps},
+                 std::string("Warning: channels add up to more than 100 % of full scale from 0:00.000 and to 130 % "
+                             "at 0:01.000") +
+                     wraps},
+        // Channel 1 climbs from silence to 90 % in a second over channel 2's
+        // steady 30 %: the mix wraps from 7/9 of the second on, long before
+        // its peak.
+        WarningCase{"SlideClimbsPastFullScale", "1 0 -\n1 1000 ~200/90\n2 0 300/30\n",
+                 std::string("Warning: channels add up to more than 100 % of full scale from 0:00.777 and to 120 % "
+                             "at 0:01.000") +
+                     wraps},
         // A noise counts with its peak, a pulse with its crest.
         WarningCase{"NoiseAndPulseCount", "1 0 pink/40\n2 0 200@10/40\n3 0 300+4/10\n3 500 ~300+4/30\n",
-                 std::string("Warning: channels add up to 110 % of full scale at 0:00.500") + wraps},
+                 std::string("Warning: channels add up to more than 100 % of full scale from 0:00.250 and to 110 % "
+                             "at 0:00.500") +
+                     wraps},
         WarningCase{"NoiseAndPulseWithinFullScale", "1 0 pink/40\n2 0 200@10/40\n3 0 300+4/20\n", ""}),
     CaseName{});
 

@@ -79,6 +79,51 @@ TEST(Quiet, StreamOnStandardOutputLeavesStandardErrorEmpty) {
     EXPECT_EQ(firstDifference(test_support::readFile(options.stdoutPath), libraryWav(session)), "");
 }
 
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string file;
+    std::string err;
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class QuietRefusal : public testing::TestWithParam<RefusalCase> {};
+
+// Without the echo a refused line could not be found in a long file: under
+// -q the message, as it reads without -q, is followed by the line's number
+// (comments and empty lines counted) and its text.
+TEST_P(QuietRefusal, NamesTheLineAfterTheMessage) {
+    const RefusalCase& c = GetParam();
+    Sandbox box;
+    box.write("s.txt", c.file);
+    const RunResult r = box.run(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_FALSE(box.exists("out.wav"));
+}
+
+constexpr const char* refusedAtFour = "# head\n1 0 200/10\n\n2 500 200+10   the rest\n1 900 -\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, QuietRefusal,
+    testing::Values(
+        RefusalCase{"InvalidLine", {"-q", "-W", "s.txt"}, refusedAtFour,
+                    "Invalid line: Bad binaural beat spec, expecting /<amp> at end\n"
+                    "line 4: 2 500 200+10   the rest\n"},
+        RefusalCase{"WindowsLineEnds", {"-W", "--quiet", "s.txt"}, "1 0 200/10\r\n1 10 pink\r\n",
+                    "Invalid line: Bad noise spec, expecting /<amp> at end\nline 2: 1 10 pink\n"},
+        // The message quotes the line with its line feed; the number follows
+        // on the next line.
+        RefusalCase{"UnexpectedLine", {"-q", "-W", "s.txt"}, "1 0 200/10\n  # late\n",
+                    "Unexpected line:   # late\nline 2:   # late\n"},
+        RefusalCase{"LastLineWithoutLineFeed", {"-q", "-W", "s.txt"}, "1 0 200/10\n1 10 x/5",
+                    "Invalid line: Spec does not match any known voice type\nline 2: 1 10 x/5\n"},
+        // With the echo the line stands right above the message, which is
+        // then all there is.
+        RefusalCase{"EchoedAsBefore", {"-W", "s.txt"}, refusedAtFour,
+                    "Invalid line: Bad binaural beat spec, expecting /<amp> at end\n"}),
+    CaseName{});
+
 // As any other dash argument, -q in the last place is the session file.
 TEST(Quiet, InTheLastPlaceItIsAFileName) {
     Sandbox box;

@@ -3,6 +3,7 @@
 // written end the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -126,6 +127,44 @@ TEST(Plot, NoiseOnTheAmplitudePanelAlonePulseOnAll) {
     ASSERT_EQ(pulse.size(), 3u);
     EXPECT_GT(noise[0].top, pulse[1].bottom) << "the noise is on the lowest panel";
     EXPECT_LT(noise[0].bottom, pulse[2].top) << "50 % above 20 %";
+}
+
+// A session of 100,000 events a millisecond apart: its picture costs what
+// the picture shows, not what the session holds, and the two one-millisecond
+// extremes among them still set the carrier panel's range and are drawn.
+TEST(Plot, ManyEventsMakeASmallFileThatKeepsTheExtremes) {
+    Sandbox box;
+    std::string session;
+    for (int i = 0; i < 100000; ++i) {
+        const int carrier = i == 30000 ? 1000 : i == 70000 ? 50 : i % 2 == 0 ? 200 : 250;
+        session += "1 " + std::to_string(i) + " " + std::to_string(carrier) + "+4/20\n";
+    }
+    box.write("s.txt", session);
+    const RunResult r = box.run({"-q", "--plot", "p.svg", "s.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Every point kept, the file would take about 10 MB.
+    EXPECT_LT(fs::file_size(box.work() / "p.svg"), 1u << 20);
+
+    ASSERT_EQ(box.run({"-q", "--plot", "p.png", "s.txt"}).status, 0);
+    const Picture p(box.work() / "p.png");
+    ASSERT_TRUE(p.readable());
+    // The carrier panel, as the plot lays it out: 50 Hz to 1000 Hz with 8 %
+    // of the span as room above and below, inside an inset of 8 rows.
+    const double panelHeight = (800 - 50 - 62 - 2 * 24) / 3.0;
+    const double top = 50 + panelHeight + 24, bottom = top + panelHeight;
+    const auto row = [&](double hertz) {
+        const double lo = 50 - 0.08 * 950, hi = 1000 + 0.08 * 950;
+        return bottom - 8 - (hertz - lo) / (hi - lo) * (panelHeight - 16);
+    };
+    int highest = p.height(), lowest = 0;
+    for (int x = 90; x < 1000; ++x)
+        for (const RowRun& run : p.runs(x, firstChannel))
+            if (run.top > top && run.bottom < bottom) {
+                highest = std::min(highest, run.top);
+                lowest = std::max(lowest, run.bottom);
+            }
+    EXPECT_NEAR(highest, row(1000), 3);
+    EXPECT_NEAR(lowest, row(50), 3);
 }
 
 // A session without a channel still has its axes and its length.
