@@ -3,12 +3,14 @@
 // (about 3 for noise, far more for a signal that holds and jumps) and the
 // deepest dip of its spectrum below the fitted slope between 200 Hz and
 // 8 kHz. Each spec text is rendered for 30 seconds on channel 1 to 16-bit
-// frames, as out.wav holds them; a 16-bit WAV file of another program's
-// noise is read for comparison.
+// frames, as out.wav holds them, and its loudness (RMS) is given against a
+// tone of the same amplitude; a 16-bit WAV file of another program's noise
+// is read for comparison.
 //
 // Usage: zoverar_noise_figures [pink/50 ...] [--wav file.wav ...]
 // Prints one line per noise, measured on its first (left) channel.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,10 +72,13 @@ std::vector<double> read_wav_first_channel(const char* path) {
     std::exit(1);
 }
 
-void report(const std::string& name, const std::vector<double>& x) {
+void report(const std::string& name, const std::vector<double>& x, double tone_peak = 0) {
     const auto [dip, at] = zoverar::testing::deepest_dip(x);
-    std::printf("%-28s slope %6.2f dB/octave   step kurtosis %9.2f   deepest dip %6.2f dB at %5.0f Hz\n",
-                name.c_str(), zoverar::testing::octave_slope(x), zoverar::testing::step_kurtosis(x), dip, at);
+    std::printf("%-24s slope %6.2f dB/octave   step kurtosis %8.2f   deepest dip %6.2f dB at %5.0f Hz", name.c_str(),
+                zoverar::testing::octave_slope(x), zoverar::testing::step_kurtosis(x), dip, at);
+    if (tone_peak > 0)
+        std::printf("   against a tone %6.1f dB", 20 * std::log10(zoverar::testing::rms(x) * std::sqrt(2.0) / tone_peak));
+    std::printf("\n");
 }
 
 }  // namespace
@@ -84,7 +89,10 @@ int main(int argc, char** argv) {
             ++i;
             report(argv[i], read_wav_first_channel(argv[i]));
         } else {
-            report(argv[i], render_left(argv[i]));
+            // The 16-bit peak of a tone at the spec's amplitude.
+            const char* slash = std::strchr(argv[i], '/');
+            const double percent = slash != nullptr ? std::atof(slash + 1) : 0;
+            report(argv[i], render_left(argv[i]), zoverar::testing::peak_for_percent(percent) / 65536);
         }
     }
     return 0;
