@@ -222,6 +222,10 @@ BENCHMARK_CAPTURE(BM_Reduction, scalar, dither_reduce_scalar, everywhere);
 #if ZOVERAR_HAVE_AVX2_CODE
 BENCHMARK_CAPTURE(BM_VoiceLoop, avx2, bin_gen_avx2, avx2);
 BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx2, bin_gen_avx2, avx2);
+BENCHMARK_CAPTURE(BM_NoiseLoop, white_avx2, noise_gen_avx2, avx2, "white/30", "white/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, pink_avx2, noise_gen_avx2, avx2, "pink/30", "pink/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, brown_avx2, noise_gen_avx2, avx2, "brown/30", "brown/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, pink_into_brown_avx2, noise_gen_avx2, avx2, "pink/30", "brown/10");
 BENCHMARK_CAPTURE(BM_Reduction, avx2, dither_reduce_avx2, avx2);
 #endif
 #if ZOVERAR_HAVE_AVX512_CODE

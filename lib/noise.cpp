@@ -21,68 +21,6 @@ namespace {
 noise_voice* as_noise(voice* v) { return static_cast<noise_voice*>(v); }
 const noise_voice* as_noise(const voice* v) { return static_cast<const noise_voice*>(v); }
 
-// Both ears' rows as they stand at a frame count, kept as the weighted sums
-// of the moving rows (those above row 0) for the voice's colour and for the
-// colour it blends into, with the per-frame change of each sum. Row 0
-// changes every frame and is drawn afresh each time; every row above it
-// moves by the same step each frame until it reaches the value it moves
-// toward, when it draws the next one and only the sums' steps change.
-struct ear_rows {
-    std::array<std::array<uint32_t, NOISE_ROWS>, 2> keys;
-    std::array<std::array<int32_t, NOISE_ROWS>, 2> from, toward;
-    std::array<uint32_t, 2> moving_own, moving_blend, slope_own, slope_blend;
-    int rows;  // the rows in use; the others weigh nothing
-
-    void start(int32_t channel, uint32_t position, const colour_rows& own, const colour_rows& blend) {
-        rows = rows_in_use(own.weights, blend.weights);
-        for (std::size_t ear = 0; ear < 2; ++ear) {
-            moving_own[ear] = moving_blend[ear] = slope_own[ear] = slope_blend[ear] = 0;
-            for (int r = 0; r < rows; ++r) {
-                const auto i = static_cast<std::size_t>(r);
-                keys[ear][i] = row_key(channel, static_cast<int>(ear), r);
-                if (r == 0) continue;
-                const int32_t a = from[ear][i] = row_value(keys[ear][i], row_from(position, r));
-                const int32_t b = toward[ear][i] = row_value(keys[ear][i], row_toward(position, r));
-                const uint32_t frames_in = position & ((1u << r) - 1);
-                moving_own[ear] += moving_term(own.weights[i], r, a >> own.coarse, b >> own.coarse, frames_in);
-                slope_own[ear] += moving_slope(own.weights[i], r, a >> own.coarse, b >> own.coarse);
-                moving_blend[ear] += moving_term(blend.weights[i], r, a >> blend.coarse, b >> blend.coarse, frames_in);
-                slope_blend[ear] += moving_slope(blend.weights[i], r, a >> blend.coarse, b >> blend.coarse);
-            }
-        }
-    }
-
-    // Row 0 of an ear at `position`.
-    int32_t first(std::size_t ear, uint32_t position) const { return row_value(keys[ear][0], position); }
-
-    // The frame count has moved on by one to `position`: each moving row
-    // steps on, and the rows that reached their value there set out toward
-    // the next.
-    template <bool Blending>
-    void advance(uint32_t position, const colour_rows& own, const colour_rows& blend) {
-        for (std::size_t ear = 0; ear < 2; ++ear) {
-            moving_own[ear] += slope_own[ear];
-            if constexpr (Blending) moving_blend[ear] += slope_blend[ear];
-        }
-        if (position & 1 || rows == 1) return;
-        const int changed = std::min(std::countr_zero(position), rows - 1);
-        for (int r = 1; r <= changed; ++r) {
-            const auto i = static_cast<std::size_t>(r);
-            for (std::size_t ear = 0; ear < 2; ++ear) {
-                const int32_t a = from[ear][i], b = toward[ear][i];
-                const int32_t next = row_value(keys[ear][i], row_toward(position, r));
-                from[ear][i] = b;
-                toward[ear][i] = next;
-                slope_own[ear] += moving_slope(own.weights[i], r, b >> own.coarse, next >> own.coarse) -
-                                  moving_slope(own.weights[i], r, a >> own.coarse, b >> own.coarse);
-                if constexpr (Blending)
-                    slope_blend[ear] += moving_slope(blend.weights[i], r, b >> blend.coarse, next >> blend.coarse) -
-                                        moving_slope(blend.weights[i], r, a >> blend.coarse, b >> blend.coarse);
-            }
-        }
-    }
-};
-
 // The name of a colour as spec texts write it.
 const char* noise_colour_name(int32_t colour) {
     switch (colour) {
@@ -177,7 +115,7 @@ void noise_loop(noise_voice& v, int32_t count, int32_t* mix) {
     const colour_scale& into_scale = scales[into_index];
     const colour_rows& own = colours[own_index];
     const colour_rows& into = colours[into_index];
-    ear_rows rows;
+    moving_rows<1> rows;
     rows.start(v.channel, v.position, own, into);
 
     for (int32_t i = 0; i < count; ++i, mix += 2) {
@@ -197,7 +135,7 @@ void noise_loop(noise_voice& v, int32_t count, int32_t* mix) {
         v.amp += static_cast<uint32_t>(v.amp_inc);
         if constexpr (Blending) v.blend += static_cast<uint32_t>(v.blend_inc);
         ++v.position;
-        rows.advance<Blending>(v.position, own, into);
+        rows.advance<Blending>(v.position, 1, own, into);
     }
 }
 
@@ -207,6 +145,9 @@ void noise_gen(voice* voice_header, int32_t count, int32_t* mix) {
     start_noise(as_noise(voice_header));
 #if ZOVERAR_HAVE_AVX512_CODE
     if (cpu_has_avx512()) return noise_gen_avx512(as_noise(voice_header), count, mix);
+#endif
+#if ZOVERAR_HAVE_AVX2_CODE
+    if (cpu_has_avx2()) return noise_gen_avx2(as_noise(voice_header), count, mix);
 #endif
     noise_gen_scalar(as_noise(voice_header), count, mix);
 }

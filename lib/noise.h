@@ -51,6 +51,10 @@ void noise_seek(voice* v, uint32_t frames);
 //
 // The reference loop, one frame at a time; the fallback everywhere.
 void noise_gen_scalar(noise_voice* v, int32_t count, int32_t* mix);
+#if ZOVERAR_HAVE_AVX2_CODE
+// Eight frames a step (noise_avx2.cpp). Only where cpu_can_run_avx2().
+void noise_gen_avx2(noise_voice* v, int32_t count, int32_t* mix);
+#endif
 #if ZOVERAR_HAVE_AVX512_CODE
 // Sixteen frames a step (the lanes in noise_avx512_lanes.h). Only where
 // cpu_can_run_avx512().

@@ -5,7 +5,10 @@
 // alike.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "noise.h"
@@ -142,6 +145,71 @@ constexpr int rows_in_use(const row_weights& a, const row_weights& b) {
 constexpr int32_t normalised(int32_t sum, const colour_scale& scale) { return (sum * scale.factor) >> scale.shift; }
 
 constexpr int32_t clamp_colour(int32_t colour) { return colour >= 0 && colour < COLOURS ? colour : noise_white; }
+
+// Both ears' rows from row `Lowest` up as they stand at a frame count, kept
+// as their weighted sums for the voice's colour and for the colour it
+// blends into, with the per-frame change of each sum. Each of these rows
+// moves by the same step each frame until it reaches the value it moves
+// toward, when it draws the next one and only the sums' steps change. The
+// one-frame loop keeps rows 1 and up so (row 0 changes every frame and is
+// drawn afresh each time); the eight-frame loop rows 3 and up, which stay
+// between the same two values through each of its steps.
+template <int Lowest>
+struct moving_rows {
+    std::array<std::array<uint32_t, NOISE_ROWS>, 2> keys;
+    std::array<std::array<int32_t, NOISE_ROWS>, 2> from, toward;
+    std::array<uint32_t, 2> moving_own, moving_blend, slope_own, slope_blend;
+    int rows;  // the rows in use; the others weigh nothing
+
+    void start(int32_t channel, uint32_t position, const colour_rows& own, const colour_rows& blend) {
+        rows = rows_in_use(own.weights, blend.weights);
+        for (std::size_t ear = 0; ear < 2; ++ear) {
+            moving_own[ear] = moving_blend[ear] = slope_own[ear] = slope_blend[ear] = 0;
+            for (int r = 0; r < rows; ++r) {
+                const auto i = static_cast<std::size_t>(r);
+                keys[ear][i] = row_key(channel, static_cast<int>(ear), r);
+                if (r < Lowest) continue;
+                const int32_t a = from[ear][i] = row_value(keys[ear][i], row_from(position, r));
+                const int32_t b = toward[ear][i] = row_value(keys[ear][i], row_toward(position, r));
+                const uint32_t frames_in = position & ((1u << r) - 1);
+                moving_own[ear] += moving_term(own.weights[i], r, a >> own.coarse, b >> own.coarse, frames_in);
+                slope_own[ear] += moving_slope(own.weights[i], r, a >> own.coarse, b >> own.coarse);
+                moving_blend[ear] += moving_term(blend.weights[i], r, a >> blend.coarse, b >> blend.coarse, frames_in);
+                slope_blend[ear] += moving_slope(blend.weights[i], r, a >> blend.coarse, b >> blend.coarse);
+            }
+        }
+    }
+
+    // Row 0 of an ear at `position`.
+    int32_t first(std::size_t ear, uint32_t position) const { return row_value(keys[ear][0], position); }
+
+    // The frame count has moved on by `frames` (none of these rows turning
+    // on the way) to `position`: each row steps on, and the rows that
+    // reached their value there set out toward the next.
+    template <bool Blending>
+    void advance(uint32_t position, uint32_t frames, const colour_rows& own, const colour_rows& blend) {
+        for (std::size_t ear = 0; ear < 2; ++ear) {
+            moving_own[ear] += frames * slope_own[ear];
+            if constexpr (Blending) moving_blend[ear] += frames * slope_blend[ear];
+        }
+        if (position & ((1u << Lowest) - 1) || rows <= Lowest) return;
+        const int changed = std::min(std::countr_zero(position), rows - 1);
+        for (int r = Lowest; r <= changed; ++r) {
+            const auto i = static_cast<std::size_t>(r);
+            for (std::size_t ear = 0; ear < 2; ++ear) {
+                const int32_t a = from[ear][i], b = toward[ear][i];
+                const int32_t next = row_value(keys[ear][i], row_toward(position, r));
+                from[ear][i] = b;
+                toward[ear][i] = next;
+                slope_own[ear] += moving_slope(own.weights[i], r, b >> own.coarse, next >> own.coarse) -
+                                  moving_slope(own.weights[i], r, a >> own.coarse, b >> own.coarse);
+                if constexpr (Blending)
+                    slope_blend[ear] += moving_slope(blend.weights[i], r, b >> blend.coarse, next >> blend.coarse) -
+                                        moving_slope(blend.weights[i], r, a >> blend.coarse, b >> blend.coarse);
+            }
+        }
+    }
+};
 
 // Whether a voice is crossfading between colours, or holds a crossfade
 // part-way: otherwise its own colour alone sounds.

@@ -31,6 +31,9 @@ std::vector<variant<pulse_loop>> vector_pulse_loops() {
 
 std::vector<variant<noise_loop>> vector_noise_loops() {
     std::vector<variant<noise_loop>> all;
+#if ZOVERAR_HAVE_AVX2_CODE
+    all.push_back({"avx2", noise_gen_avx2, lacking_avx2()});
+#endif
 #if ZOVERAR_HAVE_AVX512_CODE
     all.push_back({"avx512", noise_gen_avx512, lacking_avx512()});
 #endif
