@@ -157,7 +157,10 @@ constexpr int32_t clamp_colour(int32_t colour) { return colour >= 0 && colour < 
 template <int Lowest>
 struct moving_rows {
     std::array<std::array<uint32_t, NOISE_ROWS>, 2> keys;
-    std::array<std::array<int32_t, NOISE_ROWS>, 2> from, toward;
+    std::array<std::array<int32_t, NOISE_ROWS>, 2> toward;
+    // Each row's share of the steps below, so that a row that turns takes
+    // out its own share without working it out again.
+    std::array<std::array<uint32_t, NOISE_ROWS>, 2> row_slope_own, row_slope_blend;
     std::array<uint32_t, 2> moving_own, moving_blend, slope_own, slope_blend;
     int rows;  // the rows in use; the others weigh nothing
 
@@ -169,13 +172,15 @@ struct moving_rows {
                 const auto i = static_cast<std::size_t>(r);
                 keys[ear][i] = row_key(channel, static_cast<int>(ear), r);
                 if (r < Lowest) continue;
-                const int32_t a = from[ear][i] = row_value(keys[ear][i], row_from(position, r));
+                const int32_t a = row_value(keys[ear][i], row_from(position, r));
                 const int32_t b = toward[ear][i] = row_value(keys[ear][i], row_toward(position, r));
                 const uint32_t frames_in = position & ((1u << r) - 1);
                 moving_own[ear] += moving_term(own.weights[i], r, a >> own.coarse, b >> own.coarse, frames_in);
-                slope_own[ear] += moving_slope(own.weights[i], r, a >> own.coarse, b >> own.coarse);
+                row_slope_own[ear][i] = moving_slope(own.weights[i], r, a >> own.coarse, b >> own.coarse);
+                slope_own[ear] += row_slope_own[ear][i];
                 moving_blend[ear] += moving_term(blend.weights[i], r, a >> blend.coarse, b >> blend.coarse, frames_in);
-                slope_blend[ear] += moving_slope(blend.weights[i], r, a >> blend.coarse, b >> blend.coarse);
+                row_slope_blend[ear][i] = moving_slope(blend.weights[i], r, a >> blend.coarse, b >> blend.coarse);
+                slope_blend[ear] += row_slope_blend[ear][i];
             }
         }
     }
@@ -197,15 +202,16 @@ struct moving_rows {
         for (int r = Lowest; r <= changed; ++r) {
             const auto i = static_cast<std::size_t>(r);
             for (std::size_t ear = 0; ear < 2; ++ear) {
-                const int32_t a = from[ear][i], b = toward[ear][i];
-                const int32_t next = row_value(keys[ear][i], row_toward(position, r));
-                from[ear][i] = b;
-                toward[ear][i] = next;
-                slope_own[ear] += moving_slope(own.weights[i], r, b >> own.coarse, next >> own.coarse) -
-                                  moving_slope(own.weights[i], r, a >> own.coarse, b >> own.coarse);
-                if constexpr (Blending)
-                    slope_blend[ear] += moving_slope(blend.weights[i], r, b >> blend.coarse, next >> blend.coarse) -
-                                        moving_slope(blend.weights[i], r, a >> blend.coarse, b >> blend.coarse);
+                const int32_t b = toward[ear][i];
+                const int32_t next = toward[ear][i] = row_value(keys[ear][i], row_toward(position, r));
+                const uint32_t own_share = moving_slope(own.weights[i], r, b >> own.coarse, next >> own.coarse);
+                slope_own[ear] += own_share - row_slope_own[ear][i];
+                row_slope_own[ear][i] = own_share;
+                if constexpr (Blending) {
+                    const uint32_t share = moving_slope(blend.weights[i], r, b >> blend.coarse, next >> blend.coarse);
+                    slope_blend[ear] += share - row_slope_blend[ear][i];
+                    row_slope_blend[ear][i] = share;
+                }
             }
         }
     }
