@@ -2,7 +2,9 @@
 // each step starting at a frame count that is a multiple of eight. Through
 // such a step every row from row 3 up stays between the same two values, so
 // that their sum moves by the same amount each frame: it is kept as the
-// one-frame loop keeps it, once a step, and spread over the lanes. Rows 0,
+// one-frame loop keeps it, once a step (both ears and both colours side by
+// side in the four lanes of one small vector), and spread over the lanes of
+// the step. Rows 0,
 // 1 and 2 are drawn in the lanes: row 0's eight values in one vector, and
 // the five values of row 1 and three of row 2 that the step passes through
 // in another, from which each lane takes the two it lies between.
@@ -13,6 +15,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -57,6 +60,78 @@ AVX2_INLINE __m256i colour_noise(const colour_rows& c, const colour_scale& scale
     return _mm256_sra_epi32(_mm256_mullo_epi32(sum, _mm256_set1_epi32(scale.factor)), _mm_cvtsi32_si128(scale.shift));
 }
 
+// row_values in four lanes.
+AVX2_INLINE __m128i row_values(__m128i key, __m128i index) {
+    __m128i x = _mm_xor_si128(index, key);
+    x = _mm_xor_si128(x, _mm_srli_epi32(x, 16));
+    x = _mm_mullo_epi32(x, _mm_set1_epi32(0x7FEB352D));
+    x = _mm_xor_si128(x, _mm_srli_epi32(x, 15));
+    x = _mm_mullo_epi32(x, _mm_set1_epi32(as_lane(0x846CA68Bu)));
+    return _mm_sub_epi32(_mm_srli_epi32(x, 16), _mm_set1_epi32(ROW_BOUND));
+}
+
+// The rows from row 3 up as moving_rows<3> keeps them, its four sums (and
+// their steps) side by side: the own colour's left and right, then the
+// blend colour's. Each lane adds up the same terms modulo 2^32.
+constexpr int UPPER = 3;
+
+struct upper_rows {
+    __m128i moving, slope;
+    __m128i keys[NOISE_ROWS], toward[NOISE_ROWS], row_slope[NOISE_ROWS];
+    __m128i weights[NOISE_ROWS];  // each lane's weight times 2^(SPAN_BITS - r)
+    __m128i coarse;               // each lane's colour's dropped bits
+    int rows;
+};
+
+AVX2_INLINE __m128i row_shares(const upper_rows& u, int r, __m128i from, __m128i toward, uint32_t frames_in,
+                               __m128i* slope) {
+    const __m128i a = _mm_srav_epi32(from, u.coarse);
+    const __m128i d = _mm_sub_epi32(_mm_srav_epi32(toward, u.coarse), a);
+    *slope = _mm_mullo_epi32(d, u.weights[r]);
+    const __m128i along = _mm_add_epi32(_mm_sll_epi32(a, _mm_cvtsi32_si128(r)),
+                                        _mm_mullo_epi32(d, _mm_set1_epi32(as_lane(frames_in))));
+    return _mm_mullo_epi32(along, u.weights[r]);
+}
+
+AVX2_INLINE void start_upper(upper_rows* u, int32_t channel, uint32_t position, const colour_rows& own,
+                             const colour_rows& blend) {
+    u->rows = rows_in_use(own.weights, blend.weights);
+    u->moving = u->slope = _mm_setzero_si128();
+    u->coarse = _mm_setr_epi32(own.coarse, own.coarse, blend.coarse, blend.coarse);
+    for (int r = UPPER; r < u->rows; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        const int32_t left = as_lane(row_key(channel, 0, r)), right = as_lane(row_key(channel, 1, r));
+        u->keys[r] = _mm_setr_epi32(left, right, left, right);
+        const auto weighed = [r](int32_t w) { return as_lane(static_cast<uint32_t>(w) << (SPAN_BITS - r)); };
+        u->weights[r] = _mm_setr_epi32(weighed(own.weights[i]), weighed(own.weights[i]), weighed(blend.weights[i]),
+                                       weighed(blend.weights[i]));
+        const __m128i from = row_values(u->keys[r], _mm_set1_epi32(as_lane(row_from(position, r))));
+        u->toward[r] = row_values(u->keys[r], _mm_set1_epi32(as_lane(row_toward(position, r))));
+        u->moving = _mm_add_epi32(
+            u->moving, row_shares(*u, r, from, u->toward[r], position & ((1u << r) - 1), &u->row_slope[r]));
+        u->slope = _mm_add_epi32(u->slope, u->row_slope[r]);
+    }
+}
+
+// moving_rows<3>::advance over one step to `position`, a multiple of eight.
+AVX2_INLINE void advance_upper(upper_rows* u, uint32_t position) {
+    u->moving = _mm_add_epi32(u->moving, _mm_slli_epi32(u->slope, 3));
+    const int turned = std::min(std::countr_zero(position), u->rows - 1);
+    for (int r = UPPER; r <= turned; ++r) {
+        const __m128i from = u->toward[r];
+        u->toward[r] = row_values(u->keys[r], _mm_set1_epi32(as_lane(row_toward(position, r))));
+        __m128i share;
+        row_shares(*u, r, from, u->toward[r], 0, &share);
+        u->slope = _mm_add_epi32(u->slope, _mm_sub_epi32(share, u->row_slope[r]));
+        u->row_slope[r] = share;
+    }
+}
+
+// Lane `which` of a sum of the upper rows in all eight lanes.
+AVX2_INLINE __m256i spread(__m128i sums, int which) {
+    return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(sums), _mm256_set1_epi32(which));
+}
+
 // Rows 1 and 2 of a colour in the lanes, as weighed terms of the moving sum.
 struct low_rows {
     __m256i from_1, toward_1, from_2, toward_2;
@@ -79,8 +154,9 @@ __attribute__((target("avx2"))) void noise_render_avx2(noise_voice* v, int32_t s
     const colour_scale& into_scale = scales[into_index];
     const bool moving = rows_in_use(own.weights, into.weights) > 1;
     uint32_t position = v->position;
-    moving_rows<3> upper;
-    upper.start(v->channel, position, own, into);
+    upper_rows upper;
+    start_upper(&upper, v->channel, position, own, into);
+    const int32_t first_keys[2] = {as_lane(row_key(v->channel, 0, 0)), as_lane(row_key(v->channel, 1, 0))};
 
     // Lanes 0 to 4 hold row 1's values at indices p/2 + 0..4, lanes 5 to 7
     // row 2's at p/4 + 0..2, each index wrapping as its row's index does.
@@ -111,8 +187,8 @@ __attribute__((target("avx2"))) void noise_render_avx2(noise_voice* v, int32_t s
     for (int32_t s = 0; s < steps; ++s, mix += 2 * LANES) {
         const __m256i frames = _mm256_add_epi32(_mm256_set1_epi32(as_lane(position)), lane);
         __m256i noise[2];
-        for (std::size_t ear = 0; ear < 2; ++ear) {
-            const __m256i first = row_values(_mm256_set1_epi32(as_lane(upper.keys[ear][0])), frames);
+        for (int ear = 0; ear < 2; ++ear) {
+            const __m256i first = row_values(_mm256_set1_epi32(first_keys[ear]), frames);
             __m256i own_moving = _mm256_setzero_si256(), into_moving = _mm256_setzero_si256();
             if (moving) {
                 const __m256i index = _mm256_and_si256(
@@ -125,14 +201,12 @@ __attribute__((target("avx2"))) void noise_render_avx2(noise_voice* v, int32_t s
                     _mm256_permutevar8x32_epi32(values, _mm256_setr_epi32(5, 5, 5, 5, 6, 6, 6, 6)),
                     _mm256_permutevar8x32_epi32(values, _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7))};
                 own_moving = _mm256_add_epi32(
-                    _mm256_add_epi32(_mm256_set1_epi32(as_lane(upper.moving_own[ear])),
-                                     _mm256_mullo_epi32(_mm256_set1_epi32(as_lane(upper.slope_own[ear])), lane)),
+                    _mm256_add_epi32(spread(upper.moving, ear), _mm256_mullo_epi32(spread(upper.slope, ear), lane)),
                     low_terms(own, low));
                 if constexpr (Blending)
-                    into_moving = _mm256_add_epi32(
-                        _mm256_add_epi32(_mm256_set1_epi32(as_lane(upper.moving_blend[ear])),
-                                         _mm256_mullo_epi32(_mm256_set1_epi32(as_lane(upper.slope_blend[ear])), lane)),
-                        low_terms(into, low));
+                    into_moving = _mm256_add_epi32(_mm256_add_epi32(spread(upper.moving, ear + 2),
+                                                                    _mm256_mullo_epi32(spread(upper.slope, ear + 2), lane)),
+                                                   low_terms(into, low));
             }
             noise[ear] = colour_noise(own, own_scale, first, own_moving);
             if constexpr (Blending) {
@@ -154,7 +228,7 @@ __attribute__((target("avx2"))) void noise_render_avx2(noise_voice* v, int32_t s
         amp = _mm256_add_epi32(amp, amp_leap);
         if constexpr (Blending) blend = _mm256_add_epi32(blend, blend_leap);
         position += LANES;
-        if (moving) upper.advance<Blending>(position, LANES, own, into);
+        if (moving) advance_upper(&upper, position);
     }
     v->position = position;
     v->amp += static_cast<uint32_t>(steps) * LANES * inc;
