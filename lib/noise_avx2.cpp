@@ -127,9 +127,13 @@ AVX2_INLINE void advance_upper(upper_rows* u, uint32_t position) {
     }
 }
 
-// Lane `which` of a sum of the upper rows in all eight lanes.
-AVX2_INLINE __m256i spread(__m128i sums, int which) {
-    return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(sums), _mm256_set1_epi32(which));
+// Sum `which` of the upper rows at each frame of the step: lane j holds it
+// j frames on.
+AVX2_INLINE __m256i upper_lanes(const upper_rows& u, int which) {
+    const __m256i index = _mm256_set1_epi32(which);
+    const __m256i moving = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(u.moving), index);
+    const __m256i slope = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(u.slope), index);
+    return _mm256_add_epi32(moving, _mm256_mullo_epi32(slope, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
 
 // Rows 1 and 2 of a colour in the lanes, as weighed terms of the moving sum.
@@ -200,13 +204,9 @@ __attribute__((target("avx2"))) void noise_render_avx2(noise_voice* v, int32_t s
                     _mm256_permutevar8x32_epi32(values, _mm256_setr_epi32(1, 1, 2, 2, 3, 3, 4, 4)),
                     _mm256_permutevar8x32_epi32(values, _mm256_setr_epi32(5, 5, 5, 5, 6, 6, 6, 6)),
                     _mm256_permutevar8x32_epi32(values, _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7))};
-                own_moving = _mm256_add_epi32(
-                    _mm256_add_epi32(spread(upper.moving, ear), _mm256_mullo_epi32(spread(upper.slope, ear), lane)),
-                    low_terms(own, low));
+                own_moving = _mm256_add_epi32(upper_lanes(upper, ear), low_terms(own, low));
                 if constexpr (Blending)
-                    into_moving = _mm256_add_epi32(_mm256_add_epi32(spread(upper.moving, ear + 2),
-                                                                    _mm256_mullo_epi32(spread(upper.slope, ear + 2), lane)),
-                                                   low_terms(into, low));
+                    into_moving = _mm256_add_epi32(upper_lanes(upper, ear + 2), low_terms(into, low));
             }
             noise[ear] = colour_noise(own, own_scale, first, own_moving);
             if constexpr (Blending) {
