@@ -115,18 +115,22 @@ void noise_loop(noise_voice& v, int32_t count, int32_t* mix) {
     const colour_scale& into_scale = scales[into_index];
     const colour_rows& own = colours[own_index];
     const colour_rows& into = colours[into_index];
-    moving_rows<1> rows;
+    moving_rows rows;
     rows.start(v.channel, v.position, own, into);
+    // The sums and their steps in locals of the loop, which the mix's
+    // stores cannot touch.
+    std::array<uint32_t, 2> own_moving = rows.moving_own, into_moving = rows.moving_blend;
+    std::array<uint32_t, 2> own_slope = rows.slope_own, into_slope = rows.slope_blend;
 
     for (int32_t i = 0; i < count; ++i, mix += 2) {
         const auto factor = static_cast<int32_t>(v.amp >> 20);
         std::array<int32_t, 2> noise;
         for (std::size_t ear = 0; ear < 2; ++ear) {
             const int32_t first = rows.first(ear, v.position);
-            noise[ear] = normalised(colour_sum(own, first, rows.moving_own[ear]), own_scale);
+            noise[ear] = normalised(colour_sum(own, first, own_moving[ear]), own_scale);
             if constexpr (Blending) {
                 const auto share = static_cast<int32_t>(v.blend >> 21);
-                const int32_t other = normalised(colour_sum(into, first, rows.moving_blend[ear]), into_scale);
+                const int32_t other = normalised(colour_sum(into, first, into_moving[ear]), into_scale);
                 noise[ear] += (other - noise[ear]) * share >> 11;
             }
         }
@@ -135,7 +139,15 @@ void noise_loop(noise_voice& v, int32_t count, int32_t* mix) {
         v.amp += static_cast<uint32_t>(v.amp_inc);
         if constexpr (Blending) v.blend += static_cast<uint32_t>(v.blend_inc);
         ++v.position;
-        rows.advance<Blending>(v.position, 1, own, into);
+        for (std::size_t ear = 0; ear < 2; ++ear) {
+            own_moving[ear] += own_slope[ear];
+            if constexpr (Blending) into_moving[ear] += into_slope[ear];
+        }
+        if (rows.turns_at(v.position)) {
+            rows.turn<Blending>(v.position, own, into);
+            own_slope = rows.slope_own;
+            into_slope = rows.slope_blend;
+        }
     }
 }
 

@@ -70,9 +70,10 @@ AVX2_INLINE __m128i row_values(__m128i key, __m128i index) {
     return _mm_sub_epi32(_mm_srli_epi32(x, 16), _mm_set1_epi32(ROW_BOUND));
 }
 
-// The rows from row 3 up as moving_rows<3> keeps them, its four sums (and
-// their steps) side by side: the own colour's left and right, then the
-// blend colour's. Each lane adds up the same terms modulo 2^32.
+// The rows from row 3 up, kept as moving_rows keeps the rows from row 1 up,
+// its four sums (and their steps) side by side: the own colour's left and
+// right, then the blend colour's. Each lane adds up the same terms modulo
+// 2^32.
 constexpr int UPPER = 3;
 
 struct upper_rows {
@@ -113,7 +114,8 @@ AVX2_INLINE void start_upper(upper_rows* u, int32_t channel, uint32_t position, 
     }
 }
 
-// moving_rows<3>::advance over one step to `position`, a multiple of eight.
+// The upper rows over one step to `position`, a multiple of eight: the sums
+// run on by eight steps, and the rows that reach their value there turn.
 AVX2_INLINE void advance_upper(upper_rows* u, uint32_t position) {
     u->moving = _mm_add_epi32(u->moving, _mm_slli_epi32(u->slope, 3));
     const int turned = std::min(std::countr_zero(position), u->rows - 1);

@@ -146,15 +146,13 @@ constexpr int32_t normalised(int32_t sum, const colour_scale& scale) { return (s
 
 constexpr int32_t clamp_colour(int32_t colour) { return colour >= 0 && colour < COLOURS ? colour : noise_white; }
 
-// Both ears' rows from row `Lowest` up as they stand at a frame count, kept
-// as their weighted sums for the voice's colour and for the colour it
-// blends into, with the per-frame change of each sum. Each of these rows
-// moves by the same step each frame until it reaches the value it moves
-// toward, when it draws the next one and only the sums' steps change. The
-// one-frame loop keeps rows 1 and up so (row 0 changes every frame and is
-// drawn afresh each time); the eight-frame loop rows 3 and up, which stay
-// between the same two values through each of its steps.
-template <int Lowest>
+// Both ears' rows from row 1 up as they stand at a frame count, kept as
+// their weighted sums for the voice's colour and for the colour it blends
+// into, with the per-frame change of each sum (row 0 changes every frame
+// and is drawn afresh each time). Each of these rows moves by the same step
+// each frame until it reaches the value it moves toward, when it draws the
+// next one and only the sums' steps change. The eight-frame loop keeps rows
+// 3 and up in the same way with vectors of its own.
 struct moving_rows {
     std::array<std::array<uint32_t, NOISE_ROWS>, 2> keys;
     std::array<std::array<int32_t, NOISE_ROWS>, 2> toward;
@@ -171,7 +169,7 @@ struct moving_rows {
             for (int r = 0; r < rows; ++r) {
                 const auto i = static_cast<std::size_t>(r);
                 keys[ear][i] = row_key(channel, static_cast<int>(ear), r);
-                if (r < Lowest) continue;
+                if (r == 0) continue;
                 const int32_t a = row_value(keys[ear][i], row_from(position, r));
                 const int32_t b = toward[ear][i] = row_value(keys[ear][i], row_toward(position, r));
                 const uint32_t frames_in = position & ((1u << r) - 1);
@@ -188,18 +186,16 @@ struct moving_rows {
     // Row 0 of an ear at `position`.
     int32_t first(std::size_t ear, uint32_t position) const { return row_value(keys[ear][0], position); }
 
-    // The frame count has moved on by `frames` (none of these rows turning
-    // on the way) to `position`: each row steps on, and the rows that
-    // reached their value there set out toward the next.
+    // Whether some row reaches its value at `position`.
+    bool turns_at(uint32_t position) const { return (position & 1) == 0 && rows > 1; }
+
+    // The frame count has reached `position`, where turns_at: the rows that
+    // reached their value there set out toward the next, and the sums' steps
+    // change with them. (The sums themselves run on in the loop.)
     template <bool Blending>
-    void advance(uint32_t position, uint32_t frames, const colour_rows& own, const colour_rows& blend) {
-        for (std::size_t ear = 0; ear < 2; ++ear) {
-            moving_own[ear] += frames * slope_own[ear];
-            if constexpr (Blending) moving_blend[ear] += frames * slope_blend[ear];
-        }
-        if (position & ((1u << Lowest) - 1) || rows <= Lowest) return;
+    void turn(uint32_t position, const colour_rows& own, const colour_rows& blend) {
         const int changed = std::min(std::countr_zero(position), rows - 1);
-        for (int r = Lowest; r <= changed; ++r) {
+        for (int r = 1; r <= changed; ++r) {
             const auto i = static_cast<std::size_t>(r);
             for (std::size_t ear = 0; ear < 2; ++ear) {
                 const int32_t b = toward[ear][i];
