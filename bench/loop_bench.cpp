@@ -255,6 +255,7 @@ BENCHMARK_CAPTURE(BM_VoiceLoop, scalar, bin_gen_scalar, everywhere);
 BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, scalar, bin_gen_scalar, everywhere);
 BENCHMARK_CAPTURE(BM_NoiseLoop, white_scalar, noise_gen_scalar, everywhere, "white/30", "white/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_scalar, noise_gen_scalar, everywhere, "pink/30", "pink/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, brown_scalar, noise_gen_scalar, everywhere, "brown/30", "brown/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_into_brown_scalar, noise_gen_scalar, everywhere, "pink/30", "brown/10");
 BENCHMARK_CAPTURE(BM_PulseLoop, sliding_scalar, pulse_gen_scalar, everywhere, "200@10/50", "300@4/10");
 BENCHMARK_CAPTURE(BM_RecordingLoop, stereo_sliding_scalar, bed_gen_scalar, everywhere, 2, true);
@@ -267,6 +268,10 @@ BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx2, bin_gen_avx2, avx2);
 BENCHMARK_CAPTURE(BM_RecordingLoop, stereo_sliding_avx2, bed_gen_avx2, avx2, 2, true);
 BENCHMARK_CAPTURE(BM_RecordingLoop, stereo_steady_avx2, bed_gen_avx2, avx2, 2, false);
 BENCHMARK_CAPTURE(BM_RecordingLoop, mono_sliding_avx2, bed_gen_avx2, avx2, 1, true);
+BENCHMARK_CAPTURE(BM_NoiseLoop, white_avx2, noise_gen_avx2, avx2, "white/30", "white/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, pink_avx2, noise_gen_avx2, avx2, "pink/30", "pink/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, brown_avx2, noise_gen_avx2, avx2, "brown/30", "brown/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, pink_into_brown_avx2, noise_gen_avx2, avx2, "pink/30", "brown/10");
 BENCHMARK_CAPTURE(BM_Reduction, avx2, dither_reduce_avx2, avx2);
 #endif
 #if ZOVERAR_HAVE_AVX512_CODE
@@ -274,6 +279,7 @@ BENCHMARK_CAPTURE(BM_VoiceLoop, avx512, bin_gen_avx512, avx512);
 BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx512, bin_gen_avx512, avx512);
 BENCHMARK_CAPTURE(BM_NoiseLoop, white_avx512, noise_gen_avx512, avx512, "white/30", "white/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_avx512, noise_gen_avx512, avx512, "pink/30", "pink/10");
+BENCHMARK_CAPTURE(BM_NoiseLoop, brown_avx512, noise_gen_avx512, avx512, "brown/30", "brown/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_into_brown_avx512, noise_gen_avx512, avx512, "pink/30", "brown/10");
 BENCHMARK_CAPTURE(BM_PulseLoop, sliding_avx512, pulse_gen_avx512, avx512, "200@10/50", "300@4/10");
 BENCHMARK_CAPTURE(BM_Reduction, avx512, dither_reduce_avx512, avx512);

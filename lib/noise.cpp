@@ -22,52 +22,6 @@ namespace {
 noise_voice* as_noise(voice* v) { return static_cast<noise_voice*>(v); }
 const noise_voice* as_noise(const voice* v) { return static_cast<const noise_voice*>(v); }
 
-// Both ears' rows as they stand at a frame count, kept as the weighted sums
-// of the rows above row 0 for the voice's colour and for the colour it
-// blends into. Row 0 changes every frame and is drawn afresh each time; row
-// r above it changes every 2^r frames, when it is updated in the sums.
-struct ear_rows {
-    std::array<std::array<uint32_t, NOISE_ROWS>, 2> keys;
-    std::array<std::array<int32_t, NOISE_ROWS>, 2> values;
-    std::array<int32_t, 2> upper_own, upper_blend;
-    int rows;  // the rows in use; the others weigh nothing
-
-    void start(int32_t channel, uint32_t position, const row_weights& own, const row_weights& blend) {
-        rows = rows_in_use(own, blend);
-        for (int ear = 0; ear < 2; ++ear) {
-            upper_own[ear] = upper_blend[ear] = 0;
-            for (int r = 0; r < rows; ++r) {
-                keys[ear][r] = row_key(channel, ear, r);
-                values[ear][r] = row_value(keys[ear][r], position >> r);
-                if (r == 0) continue;
-                upper_own[ear] += own[r] * values[ear][r];
-                upper_blend[ear] += blend[r] * values[ear][r];
-            }
-        }
-    }
-
-    // Row 0 of an ear at `position`.
-    int32_t first(int ear, uint32_t position) const { return row_value(keys[ear][0], position); }
-
-    // The frame count has moved on to `position`: the rows above 0 whose
-    // index changed there draw new values.
-    template <bool Blending>
-    void advance(uint32_t position, const row_weights& own, const row_weights& blend) {
-        if (position & 1 || rows == 1) return;
-        const int changed = std::min(std::countr_zero(position), rows - 1);
-        for (int r = 1; r <= changed; ++r) {
-            const uint32_t index = position >> r;
-            for (int ear = 0; ear < 2; ++ear) {
-                const int32_t value = row_value(keys[ear][r], index);
-                const int32_t delta = value - values[ear][r];
-                values[ear][r] = value;
-                upper_own[ear] += own[r] * delta;
-                if constexpr (Blending) upper_blend[ear] += blend[r] * delta;
-            }
-        }
-    }
-};
-
 // The name of a colour as spec texts write it.
 const char* noise_colour_name(int32_t colour) {
     switch (colour) {
@@ -164,7 +118,12 @@ void noise_slide(voice* v, voice* next) {
     from->blend_inc = amplitude_step(from->blend, 0xFFFFFFFFu, frames);
 }
 
-void noise_xfer(voice* from, voice* to) { as_noise(to)->position = as_noise(from)->position; }
+void noise_xfer(voice* from, voice* to) {
+    noise_voice* before = as_noise(from);
+    start_noise(before);
+    as_noise(to)->position = before->position;
+    as_noise(to)->started = 1;
+}
 
 namespace {
 
@@ -175,24 +134,29 @@ namespace {
 // blend, and lies between the two.
 template <bool Blending>
 void noise_loop(noise_voice& v, int32_t count, int32_t* mix) {
-    const auto own = static_cast<std::size_t>(clamp_colour(v.colour));
-    const auto into = static_cast<std::size_t>(clamp_colour(v.blend_colour));
-    const row_weights& own_weights = weights[own];
-    const row_weights& blend_weights = Blending ? weights[into] : weights[own];
-    ear_rows rows;
-    rows.start(v.channel, v.position, own_weights, blend_weights);
+    const auto own_index = static_cast<std::size_t>(clamp_colour(v.colour));
+    const auto into_index = static_cast<std::size_t>(clamp_colour(Blending ? v.blend_colour : v.colour));
+    const colour_scale& own_scale = scales[own_index];
+    const colour_scale& into_scale = scales[into_index];
+    const colour_rows& own = colours[own_index];
+    const colour_rows& into = colours[into_index];
+    moving_rows rows;
+    rows.start(v.channel, v.position, own, into);
+    // The sums and their steps in locals of the loop, which the mix's
+    // stores cannot touch.
+    std::array<uint32_t, 2> own_moving = rows.moving_own, into_moving = rows.moving_blend;
+    std::array<uint32_t, 2> own_slope = rows.slope_own, into_slope = rows.slope_blend;
 
     for (int32_t i = 0; i < count; ++i, mix += 2) {
         const auto factor = static_cast<int32_t>(v.amp >> 20);
         std::array<int32_t, 2> noise;
-        for (int ear = 0; ear < 2; ++ear) {
-            const auto e = static_cast<std::size_t>(ear);
+        for (std::size_t ear = 0; ear < 2; ++ear) {
             const int32_t first = rows.first(ear, v.position);
-            noise[e] = normalised(own_weights[0] * first + rows.upper_own[e], scales[own]);
+            noise[ear] = normalised(colour_sum(own, first, own_moving[ear]), own_scale);
             if constexpr (Blending) {
                 const auto share = static_cast<int32_t>(v.blend >> 21);
-                const int32_t other = normalised(blend_weights[0] * first + rows.upper_blend[e], scales[into]);
-                noise[e] += (other - noise[e]) * share >> 11;
+                const int32_t other = normalised(colour_sum(into, first, into_moving[ear]), into_scale);
+                noise[ear] += (other - noise[ear]) * share >> 11;
             }
         }
         mix[0] = add_wrap(mix[0], factor * noise[0]);
@@ -200,20 +164,33 @@ void noise_loop(noise_voice& v, int32_t count, int32_t* mix) {
         v.amp += static_cast<uint32_t>(v.amp_inc);
         if constexpr (Blending) v.blend += static_cast<uint32_t>(v.blend_inc);
         ++v.position;
-        rows.advance<Blending>(v.position, own_weights, blend_weights);
+        for (std::size_t ear = 0; ear < 2; ++ear) {
+            own_moving[ear] += own_slope[ear];
+            if constexpr (Blending) into_moving[ear] += into_slope[ear];
+        }
+        if (rows.turns_at(v.position)) {
+            rows.turn<Blending>(v.position, own, into);
+            own_slope = rows.slope_own;
+            into_slope = rows.slope_blend;
+        }
     }
 }
 
 }  // namespace
 
 void noise_gen(voice* voice_header, int32_t count, int32_t* mix) {
+    start_noise(as_noise(voice_header));
 #if ZOVERAR_HAVE_AVX512_CODE
     if (cpu_has_avx512()) return noise_gen_avx512(as_noise(voice_header), count, mix);
+#endif
+#if ZOVERAR_HAVE_AVX2_CODE
+    if (cpu_has_avx2()) return noise_gen_avx2(as_noise(voice_header), count, mix);
 #endif
     noise_gen_scalar(as_noise(voice_header), count, mix);
 }
 
 void noise_gen_scalar(noise_voice* voice_state, int32_t count, int32_t* mix) {
+    start_noise(voice_state);
     noise_voice v = *voice_state;  // work on a local copy, kept in registers
     if (blends(v))
         noise_loop<true>(v, count, mix);
@@ -224,6 +201,7 @@ void noise_gen_scalar(noise_voice* voice_state, int32_t count, int32_t* mix) {
 
 void noise_seek(voice* voice_header, uint32_t frames) {
     noise_voice* v = as_noise(voice_header);
+    start_noise(v);
     v->position += frames;
     v->amp += frames * static_cast<uint32_t>(v->amp_inc);
     v->blend += frames * static_cast<uint32_t>(v->blend_inc);
@@ -232,7 +210,10 @@ void noise_seek(voice* voice_header, uint32_t frames) {
 void noise_dump(voice* voice_header, FILE* out) {
     const noise_voice* v = as_noise(voice_header);
     std::fprintf(out, ":\n");
-    std::fprintf(out, "    noise:   %s, frame %08X\n", noise_colour_name(v->colour), v->position);
+    // The frame count of its next frame: a voice not yet begun starts at its
+    // own time.
+    const uint32_t frame = v->started ? v->position : static_cast<uint32_t>(v->time);
+    std::fprintf(out, "    noise:   %s, frame %08X\n", noise_colour_name(v->colour), frame);
     std::fprintf(out, "    blend:   %08X,      inc %08X, into %s\n", v->blend, static_cast<unsigned>(v->blend_inc),
                  noise_colour_name(v->blend_colour));
     std::fprintf(out, "    amp:     %08X,      inc %08X\n", v->amp, static_cast<unsigned>(v->amp_inc));

@@ -13,18 +13,22 @@ namespace zoverar {
 
 enum noise_colour : int32_t { noise_white = TONO_NOISE_WHITE, noise_pink = TONO_NOISE_PINK, noise_brown = TONO_NOISE_BROWN };
 
-// The noise is a sum of rows, row r a fresh random value every 2^r frames
-// (held in between), drawn by a counter-based hash of the channel, the ear,
-// the row and the frame count shifted right by r. A colour is a set of
-// weights of the rows: white is row 0 alone; pink weighs every row alike,
-// which falls 3 dB an octave; brown doubles the weight from row to row,
-// which falls 6 dB an octave.
-inline constexpr int NOISE_ROWS = 12;  // the slowest row holds 2048 frames
+// The noise is a sum of rows. Row r moves in a straight line from one
+// random value to the next every 2^r frames; its values are drawn by a
+// counter-based hash of the channel, the ear, the row and the frame count
+// shifted right by r, so that any frame's noise is known from its frame
+// count alone. A colour is a set of weights of the rows: white is row 0
+// alone; pink weighs every row alike, which falls 3 dB an octave; brown
+// raises the weight by sqrt(2) from row to row, which falls 6 dB an octave.
+// The frame count is the context's clock at which the noise began, run on
+// through every slide of the noise, so that noise never repeats in a session.
+inline constexpr int NOISE_ROWS = 12;  // the slowest row moves over 2048 frames
 
 class spec_notes;
 
 struct noise_voice : voice {
-    uint32_t position;     // frames of noise drawn; handed on to the next
+    uint32_t position;     // the frame count of the next frame; handed on to the next voice
+    int32_t started;       // 0 until `position` is set from the voice's start
     uint32_t amp;          // peak as a fraction of full scale
     int32_t amp_inc;       // per-frame change of `amp`
     int32_t colour;        // a noise_colour
@@ -52,6 +56,10 @@ void noise_seek(voice* v, uint32_t frames);
 //
 // The reference loop, one frame at a time; the fallback everywhere.
 void noise_gen_scalar(noise_voice* v, int32_t count, int32_t* mix);
+#if ZOVERAR_HAVE_AVX2_CODE
+// Eight frames a step (noise_avx2.cpp). Only where cpu_can_run_avx2().
+void noise_gen_avx2(noise_voice* v, int32_t count, int32_t* mix);
+#endif
 #if ZOVERAR_HAVE_AVX512_CODE
 // Sixteen frames a step (the lanes in noise_avx512_lanes.h). Only where
 // cpu_can_run_avx512().

@@ -1,10 +1,10 @@
 // The noise voice's loop in 16 lanes: sixteen frames a step. Each lane
-// draws every row in use afresh at its own frame count, which gives the
-// held values of the one-frame loop exactly: row r's index, the count
-// shifted right by r, changes where that loop draws anew.
+// draws every row in use afresh at its own frame count, both values it
+// moves between and how far it has come, which gives the running sums of
+// the one-frame loop exactly: they are these same terms, added up modulo
+// 2^32.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,18 +25,23 @@ AVX512_INLINE __m512i row_values(__m512i key, __m512i index) {
     return _mm512_sub_epi32(_mm512_srli_epi32(x, 16), _mm512_set1_epi32(ROW_BOUND));
 }
 
-// Every weight is 0 or a power of two, so that weighing a row is a left
-// shift, and a shift of 32 (which gives 0) weighs it nothing.
-constexpr bool weights_are_powers_of_two() {
-    for (const row_weights& colour : weights)
-        for (int32_t w : colour)
-            if (w < 0 || (w != 0 && !std::has_single_bit(static_cast<uint32_t>(w)))) return false;
-    return true;
+// Row r's weighed values in every lane, as moving_term gives them, from the
+// raw values it moves between and the frames since it left the first.
+AVX512_INLINE __m512i moving_terms(int32_t weight, int row, int coarse, __m512i from, __m512i toward,
+                                   __m512i frames_in) {
+    using lanes16::as_lane;
+    const __m512i a = _mm512_srai_epi32(from, static_cast<unsigned>(coarse));
+    const __m512i d = _mm512_sub_epi32(_mm512_srai_epi32(toward, static_cast<unsigned>(coarse)), a);
+    const __m512i along =
+        _mm512_add_epi32(_mm512_sllv_epi32(a, _mm512_set1_epi32(row)), _mm512_mullo_epi32(d, frames_in));
+    return _mm512_mullo_epi32(along, _mm512_set1_epi32(as_lane(static_cast<uint32_t>(weight) << (SPAN_BITS - row))));
 }
-static_assert(weights_are_powers_of_two());
 
-constexpr uint32_t weight_shift(int32_t weight) {
-    return weight == 0 ? 32 : static_cast<uint32_t>(std::countr_zero(static_cast<uint32_t>(weight)));
+// colour_sum lane by lane.
+AVX512_INLINE __m512i colour_sums(const colour_rows& c, __m512i first, __m512i moving) {
+    const __m512i own_first = _mm512_mullo_epi32(_mm512_srai_epi32(first, static_cast<unsigned>(c.coarse)),
+                                                 _mm512_set1_epi32(c.weights[0]));
+    return _mm512_add_epi32(own_first, _mm512_srai_epi32(moving, SPAN_BITS));
 }
 
 // normalised lane by lane.
@@ -50,19 +55,14 @@ AVX512_INLINE __m512i normalised_lanes(__m512i sum, const colour_scale& scale) {
 template <bool Blending>
 AVX512_LANES void noise_render_lanes(noise_voice* v, int32_t steps, int32_t* mix) {
     using namespace lanes16;
-    const auto own = static_cast<std::size_t>(clamp_colour(v->colour));
-    const auto into = static_cast<std::size_t>(clamp_colour(v->blend_colour));
-    const row_weights& own_weights = weights[own];
-    const row_weights& blend_weights = Blending ? weights[into] : weights[own];
-    const int rows = rows_in_use(own_weights, blend_weights);
+    const auto own_index = static_cast<std::size_t>(clamp_colour(v->colour));
+    const auto into_index = static_cast<std::size_t>(clamp_colour(Blending ? v->blend_colour : v->colour));
+    const colour_rows& own = colours[own_index];
+    const colour_rows& into = colours[into_index];
+    const int rows = rows_in_use(own.weights, into.weights);
     uint32_t keys[2][NOISE_ROWS];
     for (int ear = 0; ear < 2; ++ear)
         for (int r = 0; r < rows; ++r) keys[ear][r] = row_key(v->channel, ear, r);
-    uint32_t own_shifts[NOISE_ROWS], blend_shifts[NOISE_ROWS];
-    for (std::size_t r = 0; r < NOISE_ROWS; ++r) {
-        own_shifts[r] = weight_shift(own_weights[r]);
-        blend_shifts[r] = weight_shift(blend_weights[r]);
-    }
 
     __m512i position = progression_lanes(v->position, 1);
     linear_lanes amp = linear_lanes_of(v->amp, v->amp_inc);
@@ -70,21 +70,25 @@ AVX512_LANES void noise_render_lanes(noise_voice* v, int32_t steps, int32_t* mix
     for (int32_t s = 0; s < steps; ++s, mix += 2 * LANES) {
         __m512i noise[2];
         for (int ear = 0; ear < 2; ++ear) {
-            __m512i own_sum = _mm512_setzero_si512();
-            __m512i blend_sum = _mm512_setzero_si512();
-            for (int r = 0; r < rows; ++r) {
-                const __m512i index = _mm512_srlv_epi32(position, _mm512_set1_epi32(r));
-                const __m512i value = row_values(_mm512_set1_epi32(as_lane(keys[ear][r])), index);
-                const __m512i own_shift = _mm512_set1_epi32(as_lane(own_shifts[r]));
-                own_sum = _mm512_add_epi32(own_sum, _mm512_sllv_epi32(value, own_shift));
-                if constexpr (Blending) {
-                    const __m512i blend_shift = _mm512_set1_epi32(as_lane(blend_shifts[r]));
-                    blend_sum = _mm512_add_epi32(blend_sum, _mm512_sllv_epi32(value, blend_shift));
-                }
+            const __m512i first = row_values(_mm512_set1_epi32(as_lane(keys[ear][0])), position);
+            __m512i own_moving = _mm512_setzero_si512();
+            __m512i blend_moving = _mm512_setzero_si512();
+            for (int r = 1; r < rows; ++r) {
+                const auto i = static_cast<std::size_t>(r);
+                const __m512i key = _mm512_set1_epi32(as_lane(keys[ear][r]));
+                const __m512i from = row_values(key, _mm512_srli_epi32(position, static_cast<unsigned>(r)));
+                const __m512i ahead = _mm512_add_epi32(position, _mm512_set1_epi32(as_lane(1u << r)));
+                const __m512i toward = row_values(key, _mm512_srli_epi32(ahead, static_cast<unsigned>(r)));
+                const __m512i frames_in = _mm512_and_si512(position, _mm512_set1_epi32(as_lane((1u << r) - 1)));
+                own_moving = _mm512_add_epi32(
+                    own_moving, moving_terms(own.weights[i], r, own.coarse, from, toward, frames_in));
+                if constexpr (Blending)
+                    blend_moving = _mm512_add_epi32(
+                        blend_moving, moving_terms(into.weights[i], r, into.coarse, from, toward, frames_in));
             }
-            noise[ear] = normalised_lanes(own_sum, scales[own]);
+            noise[ear] = normalised_lanes(colour_sums(own, first, own_moving), scales[own_index]);
             if constexpr (Blending) {
-                const __m512i other = normalised_lanes(blend_sum, scales[into]);
+                const __m512i other = normalised_lanes(colour_sums(into, first, blend_moving), scales[into_index]);
                 const __m512i share = _mm512_srli_epi32(blend.value, 21);
                 const __m512i toward = _mm512_mullo_epi32(_mm512_sub_epi32(other, noise[ear]), share);
                 noise[ear] = _mm512_add_epi32(noise[ear], _mm512_srai_epi32(toward, 11));
@@ -104,6 +108,7 @@ AVX512_LANES void noise_render_lanes(noise_voice* v, int32_t steps, int32_t* mix
 
 void noise_gen_lanes(noise_voice* v, int32_t count, int32_t* mix) {
     constexpr int LANES = lanes16::LANES;
+    start_noise(v);
     const int32_t steps = count > 0 ? count / LANES : 0;
     if (steps > 0) {
         if (blends(*v))

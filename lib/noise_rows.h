@@ -1,10 +1,14 @@
 // The noise's rows: how each row's values are drawn from the channel, the
-// ear, the row and the frame count, how each colour weighs the rows, and
-// how a colour's sum is brought to the sine table's peak. The one-frame loop
-// and the 16-lane loop draw from these alike.
+// ear, the row and the frame count, how a row moves between its values, how
+// each colour weighs the rows, and how a colour's sum is brought to the sine
+// table's peak. The one-frame loop and the 16-lane loop draw from these
+// alike.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "noise.h"
@@ -13,21 +17,36 @@
 namespace zoverar {
 
 inline constexpr int COLOURS = 3;
-inline constexpr int32_t ROW_BOUND = 32768;  // |row value| <= 32768
+inline constexpr int32_t ROW_BOUND = 32768;  // -32768 <= row value < 32768
+
+// The frames of the slowest row's span are 2^SPAN_BITS: the sum of the
+// moving rows is kept in units of 2^-SPAN_BITS, in which every row's
+// interpolation between its values is exact.
+inline constexpr int SPAN_BITS = NOISE_ROWS - 1;
 
 using row_weights = std::array<int32_t, NOISE_ROWS>;
 
-// Brown doubles the weight from row to row. The rows are held values, so
-// each row's spectrum also has tails above its own band, falling 6 dB an
-// octave; with doubled weights the whole measures 6 dB an octave from
-// 100 Hz to 5 kHz (3 dB a row, the rule for held rows alone, measures 5.5).
-inline constexpr std::array<row_weights, COLOURS> weights = {{
-    {1},
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-    {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048},
+// A colour: the weight of each row, and how many low bits of each row value
+// it drops (so that its weighted sum, in units of 2^-SPAN_BITS, fits 31 bits).
+struct colour_rows {
+    row_weights weights;
+    int coarse;
+};
+
+// Row r moves in a straight line from one value to the next over its 2^r
+// frames, so that its spectrum falls as sinc^4 above its band: far enough
+// that the rows' own nulls (at multiples of rate / 2^r) stay buried under
+// the rows whose band it is. Pink weighs every row alike (each row a band
+// of equal power per octave: 3 dB an octave); brown multiplies the weight by
+// sqrt(2) from row to row, which doubles each band's power against the one
+// above it (6 dB an octave).
+inline constexpr std::array<colour_rows, COLOURS> colours = {{
+    {{1}, 0},
+    {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 0},
+    {{2, 3, 4, 6, 8, 11, 16, 23, 32, 45, 64, 91}, 4},
 }};
 
-// A colour's weighted sum S of the rows is brought to the sine table's
+// A colour's weighted sum S of its rows is brought to the sine table's
 // peak as (S * factor) >> shift, with the largest shift at which the
 // product of the largest sum still fits 31 bits: the noise never exceeds
 // 524287, as a tone never exceeds the table's peak.
@@ -36,14 +55,14 @@ struct colour_scale {
     int shift;
 };
 
-constexpr int64_t bound_of(const row_weights& w) {
+constexpr int64_t bound_of(const colour_rows& c, int from_row = 0) {
     int64_t sum = 0;
-    for (int32_t x : w) sum += x;
-    return sum * ROW_BOUND;
+    for (int r = from_row; r < NOISE_ROWS; ++r) sum += c.weights[static_cast<std::size_t>(r)];
+    return sum * (ROW_BOUND >> c.coarse);
 }
 
-constexpr colour_scale scale_for(const row_weights& w) {
-    const int64_t bound = bound_of(w);
+constexpr colour_scale scale_for(const colour_rows& c) {
+    const int64_t bound = bound_of(c);
     colour_scale best{0, 0};
     for (int shift = 0; shift < 31; ++shift) {
         const int64_t factor = (int64_t{ST_PEAK} << shift) / bound;
@@ -53,15 +72,17 @@ constexpr colour_scale scale_for(const row_weights& w) {
     return best;
 }
 
-inline constexpr std::array<colour_scale, COLOURS> scales = {scale_for(weights[0]), scale_for(weights[1]),
-                                                      scale_for(weights[2])};
+inline constexpr std::array<colour_scale, COLOURS> scales = {scale_for(colours[0]), scale_for(colours[1]),
+                                                             scale_for(colours[2])};
 
 // Every colour's largest sum times its factor fits 31 bits and comes out
-// within the table's peak.
+// within the table's peak, and the sum of its moving rows fits 31 bits in
+// units of 2^-SPAN_BITS.
 constexpr bool scales_fit() {
     for (std::size_t c = 0; c < COLOURS; ++c) {
-        const int64_t top = bound_of(weights[c]) * scales[c].factor;
+        const int64_t top = bound_of(colours[c]) * scales[c].factor;
         if (scales[c].factor <= 0 || top > INT32_MAX || (top >> scales[c].shift) > ST_PEAK) return false;
+        if ((bound_of(colours[c], 1) << SPAN_BITS) > INT32_MAX) return false;
     }
     return true;
 }
@@ -86,11 +107,38 @@ constexpr int32_t row_value(uint32_t key, uint32_t index) {
     return static_cast<int32_t>(mix32(index ^ key) >> 16) - ROW_BOUND;
 }
 
+// The index of the value that row r moves away from at frame count p, and
+// of the one it moves toward: the next, wrapping as the frame count wraps,
+// so that the row runs on smoothly through the wrap of the frame count.
+constexpr uint32_t row_from(uint32_t position, int row) { return position >> row; }
+constexpr uint32_t row_toward(uint32_t position, int row) { return (position + (1u << row)) >> row; }
+
+// Row r's weighed value at frame count p, for r >= 1, in units of
+// 2^-SPAN_BITS: w * 2^(SPAN_BITS - r) * (a * (2^r - f) + b * f), a and b
+// the values it moves between and f the frames since it left a. Wraps
+// modulo 2^32 term by term; a colour's sum of these fits 31 bits.
+constexpr uint32_t moving_term(int32_t weight, int row, int32_t from, int32_t toward, uint32_t frames_in) {
+    const auto a = static_cast<uint32_t>(from);
+    const auto d = static_cast<uint32_t>(toward) - a;
+    return static_cast<uint32_t>(weight) * ((a << row) + d * frames_in) << (SPAN_BITS - row);
+}
+
+// The per-frame change of that value while the row moves from a to b.
+constexpr uint32_t moving_slope(int32_t weight, int row, int32_t from, int32_t toward) {
+    return static_cast<uint32_t>(weight) * (static_cast<uint32_t>(toward) - static_cast<uint32_t>(from))
+           << (SPAN_BITS - row);
+}
+
+// A colour's noise from its row 0 value and the sum of its moving rows.
+constexpr int32_t colour_sum(const colour_rows& c, int32_t first, uint32_t moving) {
+    return c.weights[0] * (first >> c.coarse) + (static_cast<int32_t>(moving) >> SPAN_BITS);
+}
+
 // The rows up to the last one that either colour weighs: white needs one.
 constexpr int rows_in_use(const row_weights& a, const row_weights& b) {
     int rows = 1;
     for (int r = 0; r < NOISE_ROWS; ++r)
-        if (a[r] != 0 || b[r] != 0) rows = r + 1;
+        if (a[static_cast<std::size_t>(r)] != 0 || b[static_cast<std::size_t>(r)] != 0) rows = r + 1;
     return rows;
 }
 
@@ -98,8 +146,84 @@ constexpr int32_t normalised(int32_t sum, const colour_scale& scale) { return (s
 
 constexpr int32_t clamp_colour(int32_t colour) { return colour >= 0 && colour < COLOURS ? colour : noise_white; }
 
+// Both ears' rows from row 1 up as they stand at a frame count, kept as
+// their weighted sums for the voice's colour and for the colour it blends
+// into, with the per-frame change of each sum (row 0 changes every frame
+// and is drawn afresh each time). Each of these rows moves by the same step
+// each frame until it reaches the value it moves toward, when it draws the
+// next one and only the sums' steps change. The eight-frame loop keeps rows
+// 3 and up in the same way with vectors of its own.
+struct moving_rows {
+    std::array<std::array<uint32_t, NOISE_ROWS>, 2> keys;
+    std::array<std::array<int32_t, NOISE_ROWS>, 2> toward;
+    // Each row's share of the steps below, so that a row that turns takes
+    // out its own share without working it out again.
+    std::array<std::array<uint32_t, NOISE_ROWS>, 2> row_slope_own, row_slope_blend;
+    std::array<uint32_t, 2> moving_own, moving_blend, slope_own, slope_blend;
+    int rows;  // the rows in use; the others weigh nothing
+
+    void start(int32_t channel, uint32_t position, const colour_rows& own, const colour_rows& blend) {
+        rows = rows_in_use(own.weights, blend.weights);
+        for (std::size_t ear = 0; ear < 2; ++ear) {
+            moving_own[ear] = moving_blend[ear] = slope_own[ear] = slope_blend[ear] = 0;
+            for (int r = 0; r < rows; ++r) {
+                const auto i = static_cast<std::size_t>(r);
+                keys[ear][i] = row_key(channel, static_cast<int>(ear), r);
+                if (r == 0) continue;
+                const int32_t a = row_value(keys[ear][i], row_from(position, r));
+                const int32_t b = toward[ear][i] = row_value(keys[ear][i], row_toward(position, r));
+                const uint32_t frames_in = position & ((1u << r) - 1);
+                moving_own[ear] += moving_term(own.weights[i], r, a >> own.coarse, b >> own.coarse, frames_in);
+                row_slope_own[ear][i] = moving_slope(own.weights[i], r, a >> own.coarse, b >> own.coarse);
+                slope_own[ear] += row_slope_own[ear][i];
+                moving_blend[ear] += moving_term(blend.weights[i], r, a >> blend.coarse, b >> blend.coarse, frames_in);
+                row_slope_blend[ear][i] = moving_slope(blend.weights[i], r, a >> blend.coarse, b >> blend.coarse);
+                slope_blend[ear] += row_slope_blend[ear][i];
+            }
+        }
+    }
+
+    // Row 0 of an ear at `position`.
+    int32_t first(std::size_t ear, uint32_t position) const { return row_value(keys[ear][0], position); }
+
+    // Whether some row reaches its value at `position`.
+    bool turns_at(uint32_t position) const { return (position & 1) == 0 && rows > 1; }
+
+    // The frame count has reached `position`, where turns_at: the rows that
+    // reached their value there set out toward the next, and the sums' steps
+    // change with them. (The sums themselves run on in the loop.)
+    template <bool Blending>
+    void turn(uint32_t position, const colour_rows& own, const colour_rows& blend) {
+        const int changed = std::min(std::countr_zero(position), rows - 1);
+        for (int r = 1; r <= changed; ++r) {
+            const auto i = static_cast<std::size_t>(r);
+            for (std::size_t ear = 0; ear < 2; ++ear) {
+                const int32_t b = toward[ear][i];
+                const int32_t next = toward[ear][i] = row_value(keys[ear][i], row_toward(position, r));
+                const uint32_t own_share = moving_slope(own.weights[i], r, b >> own.coarse, next >> own.coarse);
+                slope_own[ear] += own_share - row_slope_own[ear][i];
+                row_slope_own[ear][i] = own_share;
+                if constexpr (Blending) {
+                    const uint32_t share = moving_slope(blend.weights[i], r, b >> blend.coarse, next >> blend.coarse);
+                    slope_blend[ear] += share - row_slope_blend[ear][i];
+                    row_slope_blend[ear][i] = share;
+                }
+            }
+        }
+    }
+};
+
 // Whether a voice is crossfading between colours, or holds a crossfade
 // part-way: otherwise its own colour alone sounds.
 constexpr bool blends(const noise_voice& v) { return v.blend != 0 || v.blend_inc != 0; }
+
+// A voice that starts fresh noise (not handed on from a noise before it)
+// draws from its own start frame on the context's clock, so that noise that
+// starts again later in a session is new noise, never a repeat.
+inline void start_noise(noise_voice* v) {
+    if (v->started) return;
+    v->position = static_cast<uint32_t>(v->time);
+    v->started = 1;
+}
 
 }  // namespace zoverar

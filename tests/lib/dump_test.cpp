@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "    blend:   00000000,      inc 00017C6F, into brown\n"
                      "    amp:     7FFFFFFF,      inc FFFFA0E5\n"
                      "  1000 ms:\n"
-                     "    noise:   brown, frame 00000000\n"
+                     "    noise:   brown, frame 0000AC44\n"
                      "    blend:   00000000,      inc 00000000, into brown\n"
                      "    amp:     3FFFFFFF,      inc 00000000\n"}),
     [](const ::testing::TestParamInfo<DumpCase>& param) { return std::string(param.param.name); });

@@ -31,6 +31,9 @@ std::vector<variant<pulse_loop>> vector_pulse_loops() {
 
 std::vector<variant<noise_loop>> vector_noise_loops() {
     std::vector<variant<noise_loop>> all;
+#if ZOVERAR_HAVE_AVX2_CODE
+    all.push_back({"avx2", noise_gen_avx2, lacking_avx2()});
+#endif
 #if ZOVERAR_HAVE_AVX512_CODE
     all.push_back({"avx512", noise_gen_avx512, lacking_avx512()});
 #endif
@@ -87,6 +90,7 @@ noise_voice noise_state(int32_t channel, uint32_t position, uint32_t amp, int32_
     noise_voice v{};
     v.channel = channel;
     v.position = position;
+    v.started = 1;
     v.amp = amp;
     v.amp_inc = amp_inc;
     v.colour = colour;
@@ -113,13 +117,28 @@ const noise_edge noise_edges[] = {
     {"a crossfade held part-way", noise_state(4, 31, 0xC0000000u, 0, noise_white, noise_brown, 0x80000000u, 0)},
     {"a crossfade at its end, its share wrapping",
      noise_state(9, 0xFFFF0000u, 0xFFFFFFFFu, 0, noise_brown, noise_white, 0xFFFFFFF0u, 1)},
+    {"pink into brown as the frame count wraps, every row turning",
+     noise_state(6, 0xFFFFFFF9u, 0xFFFFFFFFu, 0, noise_pink, noise_brown, 0x40000000u, 0x10000)},
+    {"brown with every row a frame before it turns",
+     noise_state(8, 0x7FFFFFFFu, 0xFFFFFFFFu, 0, noise_brown, noise_brown, 0, 0)},
     {"a crossfade back, at its largest steps",
      noise_state(9, 77, 0xFFFFFFFFu, -2147483647, noise_brown, noise_pink, 0xFFFFFFFFu, -2147483647)},
 };
 
+// A voice not yet begun, whose noise starts at its own time.
+noise_voice not_begun() {
+    noise_voice v = noise_state(2, 0, 0xFFFFFFFFu, 0, noise_brown, noise_pink, 0, 3000);
+    v.started = 0;
+    v.time = 2040;
+    return v;
+}
+
 using NoiseLoopAgainstScalar = LoopVariant<noise_loop>;
 
 TEST_P(NoiseLoopAgainstScalar, OnEdgeStates) {
+    for (int32_t count : edge_lengths)
+        EXPECT_TRUE(loops_agree(noise_gen_scalar, GetParam(), not_begun(), count, 0, static_cast<uint32_t>(count)))
+            << "a voice not yet begun";
     for (const noise_edge& e : noise_edges)
         for (int32_t count : edge_lengths)
             for (int offset : edge_offsets)

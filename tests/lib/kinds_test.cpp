@@ -59,10 +59,11 @@ TEST(Kinds, SlideAcrossKindsTakesOverWithoutASlide) {
 TEST(Kinds, ToneHoldsSteadyUntilANoiseTakesOver) {
     const rendered_ears slide = render_session({{1, 0, 0, "200+10/30"}, {1, kSecond, 1, "pink/30"}}, 2 * kSecond);
     const rendered_ears tone = render_session({{1, 0, 0, "200+10/30"}}, kSecond);
-    const rendered_ears noise = render_session({{1, 0, 0, "pink/30"}}, kSecond);
+    const rendered_ears noise = render_session({{1, kSecond, 0, "pink/30"}}, 2 * kSecond);
     EXPECT_TRUE(std::equal(tone.left.begin(), tone.left.end(), slide.left.begin()));
-    // The noise starts from its own beginning: it is a new voice.
-    EXPECT_TRUE(std::equal(noise.left.begin(), noise.left.end(), slide.left.begin() + kSecond));
+    // The noise is a new voice: it draws from the frame at which it begins,
+    // as it would after a silence.
+    EXPECT_TRUE(std::equal(noise.left.begin() + kSecond, noise.left.end(), slide.left.begin() + kSecond));
 }
 
 TEST(Kinds, FadeOutAndCutOfEachKind) {

@@ -134,7 +134,8 @@ inline std::string describe(const pulse_voice& v) {
 
 inline std::string describe(const noise_voice& v) {
     std::ostringstream s;
-    s << std::hex << "channel " << v.channel << " position " << v.position << " amp " << v.amp << " inc " << v.amp_inc
+    s << std::hex << "channel " << v.channel << " position " << v.position << " started " << v.started << " amp "
+      << v.amp << " inc " << v.amp_inc
       << " colour " << v.colour << " into " << v.blend_colour << " blend " << v.blend << " inc " << v.blend_inc;
     return s.str();
 }

@@ -1,6 +1,7 @@
-// The noise voice through the library: the spectrum of each colour, its
-// peak, the independence of ears and channels, exact reproducibility, spec
-// texts, fades and crossfades between colours.
+// The noise voice through the library: the spectrum of each colour, how its
+// samples move, its peak, the independence of ears and channels, fresh noise
+// when a bed starts again, exact reproducibility, spec texts, fades and
+// crossfades between colours.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "dither.h"
 #include "noise.h"
 #include "render_away.h"
 #include "signal_measure.h"
@@ -65,6 +67,110 @@ INSTANTIATE_TEST_SUITE_P(Colours, NoiseColour,
                              return colour_of(p.param.spec);
                          });
 
+// How each colour sounds, and crossfades between colours: the steps from
+// frame to frame are close to Gaussian, as noise's are (a noise that holds
+// values and jumps now and then has a very large kurtosis, and crackles),
+// and the spectrum has no notch below the line it falls along (rows that
+// hold their values put one at every multiple of rate / 2^r).
+struct SoundCase {
+    const char* name;
+    std::vector<timed_spec> events;
+    friend void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NoiseSound : public ::testing::TestWithParam<SoundCase> {};
+
+TEST_P(NoiseSound, StepsBetweenFramesAreCloseToGaussian) {
+    const rendered_ears ears = render_session(GetParam().events, 1 << 20);
+    EXPECT_LE(step_kurtosis(ears.left), 6);
+    EXPECT_LE(step_kurtosis(ears.right), 6);
+}
+
+TEST_P(NoiseSound, SpectrumHasNoDipBelowItsSlope) {
+    const rendered_ears ears = render_session(GetParam().events, 1 << 21);
+    for (const std::vector<double>* ear : {&ears.left, &ears.right}) {
+        const auto [dip, at] = deepest_dip(*ear);
+        EXPECT_GE(dip, -3) << "at " << at << " Hz";
+    }
+}
+
+constexpr int32_t kWhole = 1 << 21;
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, NoiseSound,
+    ::testing::Values(SoundCase{"white", {{1, 0, 0, "white/50"}}}, SoundCase{"pink", {{1, 0, 0, "pink/50"}}},
+                      SoundCase{"brown", {{1, 0, 0, "brown/50"}}},
+                      SoundCase{"pink_into_brown", {{1, 0, 0, "pink/50"}, {1, kWhole, 1, "brown/50"}}},
+                      SoundCase{"brown_into_white", {{2, 0, 0, "brown/50"}, {2, kWhole, 1, "white/20"}}}),
+    [](const ::testing::TestParamInfo<SoundCase>& p) { return std::string(p.param.name); });
+
+// A bed that starts again later in a session, after a silence, a fade to
+// silence, a tone or a pulse, is fresh noise: the session's clock keys it,
+// not the time since the bed began. (Brown moves slowly: two stretches of
+// it, independent as they are, correlate by up to some tenths; a repeat by
+// 1.)
+TEST(Noise, BedStartedAgainIsFreshNoise) {
+    constexpr int32_t length = 1 << 18;
+    struct between_case {
+        const char* what;
+        int slide;
+        const char* spec;
+    };
+    for (const between_case& between : {between_case{"a silence", 0, "-"}, between_case{"a fade to silence", 1, "-"},
+                                        between_case{"a tone", 0, "200+10/30"}, between_case{"a pulse", 0, "200@4/30"}})
+        for (const std::string colour : {"white", "pink", "brown"}) {
+            const std::string bed = colour + "/30";
+            const rendered_ears ears = render_session(
+                {{1, 0, 0, bed.c_str()}, {1, length, between.slide, between.spec}, {1, 2 * length, 0, bed.c_str()}},
+                3 * length);
+            for (const std::vector<double>* ear : {&ears.left, &ears.right}) {
+                const std::vector<double> first(ear->begin(), ear->begin() + length);
+                const std::vector<double> again(ear->begin() + 2 * length, ear->end());
+                EXPECT_LT(std::abs(correlation(first, again)), 0.25) << colour << " after " << between.what;
+            }
+        }
+}
+
+// Rendering straight through, skipping ahead and a render worker seeking
+// all find the same noise where a bed starts again.
+TEST(Noise, BedStartedAgainIsTheSameByEveryPath) {
+    constexpr int32_t length = 10000, from = 2 * length + 77, rest = length - 77;
+    const std::vector<timed_spec> session = {
+        {1, 0, 0, "pink/30"},  {1, length, 0, "-"},         {1, 2 * length, 0, "pink/30"},
+        {2, 0, 0, "brown/20"}, {2, length, 0, "300+4/20"}, {2, 2 * length, 1, "brown/20"},
+        {3, 0, 0, "white/10"}, {3, length, 1, "-"},         {3, 2 * length, 1, "white/10"},
+    };
+    const auto scheduled = [&session] {
+        tono_ctx* ctx = tono_init(44100);
+        for (const timed_spec& e : session) EXPECT_EQ(tono_set(ctx, e.channel, e.time, e.slide, e.spec), nullptr);
+        return ctx;
+    };
+    const uint16_t dither = dither_state();
+    std::vector<int16_t> straight(2 * static_cast<std::size_t>(from + rest));
+    tono_ctx* ctx = scheduled();
+    tono_gen(ctx, straight.data(), from + rest);
+    tono_term(ctx);
+    const std::vector<int16_t> want(straight.begin() + 2 * from, straight.end());
+
+    set_dither_state(dither);
+    ctx = scheduled();
+    tono_skip(ctx, from);
+    std::vector<int16_t> skipped(2 * static_cast<std::size_t>(rest));
+    tono_gen(ctx, skipped.data(), rest);
+    EXPECT_EQ(skipped, want) << "skipped";
+    tono_term(ctx);
+
+    set_dither_state(dither);
+    ctx = scheduled();
+    tono_worker* worker = tono_worker_new(ctx);
+    ASSERT_EQ(tono_worker_seek(worker, from), 0);
+    std::vector<int16_t> sought(2 * static_cast<std::size_t>(rest));
+    tono_worker_gen(worker, sought.data(), rest);
+    EXPECT_EQ(sought, want) << "a worker";
+    tono_worker_free(worker);
+    tono_term(ctx);
+}
+
 // The first frames of each colour on channel 7, as every machine renders
 // them: the hash and the weights are part of what a session sounds like.
 TEST(Noise, FirstFramesAreTheSameOnEveryMachine) {
@@ -74,8 +180,8 @@ TEST(Noise, FirstFramesAreTheSameOnEveryMachine) {
     };
     for (const pinned& p : std::vector<pinned>{
              {"white/50", {953951128, 278909891, 222840514, -688862581}, {-751091381, 367929827, 997544040, -699048453}},
-             {"pink/50", {189898143, 133646583, 191771148, 115800837}, {163778423, 257027461, 346812975, 205436920}},
-             {"brown/50", {-64435466, -64601273, -64247142, -64468218}, {641042614, 641314865, 641687419, 641273925}},
+             {"pink/50", {189898143, 141533674, 144751558, 25745119}, {163778423, 280267052, 355975347, 235319026}},
+             {"brown/50", {20486376, 12687306, 8945390, -6415298}, {519053696, 529694002, 537124612, 529014398}},
          }) {
         const rendered_ears ears = render_session({{7, 0, 0, p.spec}}, 4);
         EXPECT_EQ(ears.left, p.left) << p.spec;
@@ -130,6 +236,7 @@ TEST(NoiseSeek, LandsWhereRenderingDoes) {
         noise_voice start{};
         start.channel = 9;
         start.position = c.position;
+        start.started = 1;
         start.amp = c.amp;
         start.amp_inc = c.amp_inc;
         start.colour = c.colour;
@@ -222,7 +329,7 @@ TEST(Noise, SlideBetweenColoursCrossfadesThem) {
     EXPECT_LT(correlation(slide.left, white.left, 9 * tenth, tenth), 0.5);
     // Half-way it is both (white, the louder of the two, dominates).
     const double white_middle = correlation(slide.left, white.left, 5 * tenth - tenth / 2, tenth);
-    EXPECT_LT(white_middle, 0.95);
+    EXPECT_LT(white_middle, 0.97);
     EXPECT_GT(white_middle, 0.5);
     EXPECT_GT(correlation(slide.left, brown.left, 5 * tenth - tenth / 2, tenth), 0.25);
     EXPECT_LE(peak_of(slide.left), peak_for_percent(50));

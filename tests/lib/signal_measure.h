@@ -1,6 +1,7 @@
 // Measurements of rendered sound for the tests of the voice types: a
 // session rendered as 32-bit sums, the power of frequency bands, a single
-// frequency's amplitude, correlation and the largest step between frames.
+// frequency's amplitude, correlation, the largest step between frames, the
+// shape of the steps' distribution and the deepest dip of a spectrum.
 #pragma once
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "zoverar.h"
@@ -133,6 +135,94 @@ inline double largest_step(const std::vector<double>& x) {
     double step = 0;
     for (std::size_t i = 1; i < x.size(); ++i) step = std::max(step, std::abs(x[i] - x[i - 1]));
     return step;
+}
+
+// The kurtosis of the steps from one frame to the next: E[d^4] / E[d^2]^2
+// about their mean. Noise whose samples move as noise does has steps close
+// to Gaussian (3; 2.4 for the difference of two uniform values); a signal
+// that holds its values and jumps now and then has a very large one.
+inline double step_kurtosis(const std::vector<double>& x) {
+    const auto n = static_cast<double>(x.size() - 1);
+    double mean = 0;
+    for (std::size_t i = 1; i < x.size(); ++i) mean += x[i] - x[i - 1];
+    mean /= n;
+    double m2 = 0, m4 = 0;
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        const double d = x[i] - x[i - 1] - mean;
+        m2 += d * d;
+        m4 += d * d * d * d;
+    }
+    m2 /= n;
+    m4 /= n;
+    return m4 / (m2 * m2);
+}
+
+// Power in each of the n / 2 + 1 bins of an n-point spectrum (n a power of
+// two), averaged over consecutive Hann-windowed segments (Welch's method).
+inline std::vector<double> power_spectrum(const std::vector<double>& x, std::size_t n = 2048) {
+    std::vector<double> power(n / 2 + 1, 0.0), window(n);
+    for (std::size_t i = 0; i < n; ++i)
+        window[i] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
+    std::vector<std::complex<double>> a(n);
+    std::size_t segments = 0;
+    for (std::size_t start = 0; start + n <= x.size(); start += n, ++segments) {
+        for (std::size_t i = 0, j = 0; i < n; ++i) {
+            a[j] = x[start + i] * window[i];
+            // j is i with its bits reversed, for the in-place transform.
+            std::size_t bit = n >> 1;
+            for (; j & bit; bit >>= 1) j ^= bit;
+            j ^= bit;
+        }
+        for (std::size_t len = 2; len <= n; len <<= 1) {
+            const std::complex<double> turn = std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(len));
+            for (std::size_t i = 0; i < n; i += len) {
+                std::complex<double> w = 1;
+                for (std::size_t k = 0; k < len / 2; ++k, w *= turn) {
+                    const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                    a[i + k] = u + v;
+                    a[i + k + len / 2] = u - v;
+                }
+            }
+        }
+        for (std::size_t k = 0; k <= n / 2; ++k) power[k] += std::norm(a[k]);
+    }
+    for (double& p : power) p /= static_cast<double>(segments);
+    return power;
+}
+
+// How far the spectrum falls below a straight line fitted to it, in dB, at
+// its deepest between `low` and `high` Hz (0 or negative), and the frequency
+// of that dip. The line is fitted to the level in dB against the octave,
+// each bin weighed by 1 / f so that every octave counts alike. The bins of
+// an n-point spectrum are rate / n apart: fine enough to see narrow nulls.
+inline std::pair<double, double> deepest_dip(const std::vector<double>& x, std::size_t n = 8192, double low = 200,
+                                             double high = 8000, double rate = 44100) {
+    const std::vector<double> power = power_spectrum(x, n);
+    const double bin_hz = rate / n;
+    std::vector<double> octave, level, weight;
+    for (std::size_t k = 1; k <= n / 2; ++k) {
+        const double f = static_cast<double>(k) * bin_hz;
+        if (f < low || f > high) continue;
+        octave.push_back(std::log2(f));
+        level.push_back(10 * std::log10(power[k]));
+        weight.push_back(1 / f);
+    }
+    double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < octave.size(); ++i) {
+        sw += weight[i];
+        sx += weight[i] * octave[i];
+        sy += weight[i] * level[i];
+        sxx += weight[i] * octave[i] * octave[i];
+        sxy += weight[i] * octave[i] * level[i];
+    }
+    const double slope = (sw * sxy - sx * sy) / (sw * sxx - sx * sx);
+    const double offset = (sy - slope * sx) / sw;
+    std::pair<double, double> dip{0, 0};
+    for (std::size_t i = 0; i < octave.size(); ++i) {
+        const double below = level[i] - (offset + slope * octave[i]);
+        if (below < dip.first) dip = {below, std::exp2(octave[i])};
+    }
+    return dip;
 }
 
 // The loudest 32-bit sum a voice at `percent` may reach: its amplitude
