@@ -121,7 +121,7 @@ class EncodedFile {
 public:
     EncodedFile(const char* name, const Encoding& encoding, int32_t pieceFrames)
         : encoding_(encoding), floats_(encoding.floatSamples ? channels * static_cast<std::size_t>(pieceFrames) : 0) {
-        stream_.file = std::fopen(name, "w+b");
+        stream_.file = openUnlessStopped(name, "w+b");
         if (stream_.file == nullptr) error("Can't create %s", name);
         // Large writes: the encoders hand out a few kilobytes at a time.
         std::setvbuf(stream_.file, nullptr, _IOFBF, 1 << 16);
