@@ -148,7 +148,15 @@ double tono_rate(tono_ctx *ctx);
  */
 int32_t tono_now(tono_ctx *ctx);
 
-/* The library's version, such as "3.0.0": a static text, not to be freed. */
+/*
+ * The version of the library's interface, "2.0.1": a static text, not to be
+ * freed. It moves only with what this header promises. It is not the
+ * package's release (that of the packages, the CMake package and
+ * pkg-config, and of the shared library's file name, libzoverar.so.3.0.0),
+ * nor the soname (libzoverar.so.3, the release's major number, which with
+ * the version node ZOVERAR_3.0 tells the dynamic linker which builds can
+ * replace each other).
+ */
 const char *tono_version(void);
 
 /*
