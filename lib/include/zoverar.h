@@ -35,8 +35,9 @@
  * another renders the context. Scheduling, dumping, viewing and destroying
  * a context must not overlap with its rendering. The dither of tono_gen()
  * is one state for the whole process, so calls of tono_gen() and
- * tono_skip() must never overlap in time, on any context. Render workers
- * have rules of their own, given with them below. The first tono_init() of
+ * tono_skip(), which move it, and of tono_worker_new(), which reads it,
+ * must never overlap in time, on any context. Render workers have rules of
+ * their own, given with them below. The first tono_init() of
  * a process builds a shared table: make the first context before other
  * threads make theirs.
  *
@@ -346,6 +347,13 @@ double tono_view_peak(const tono_schedule_view *view, int32_t *time);
  * that context must not be scheduled, rendered, skipped or released;
  * tono_now() stays safe. Different workers may be used on different threads
  * at the same time; one worker is used by one thread at a time.
+ *
+ * A worker reads the process-wide dither once, when tono_worker_new() makes
+ * it, and never again: making one counts as a use of the dither, which must
+ * not overlap a tono_gen() or tono_skip() on any context. Once made, a
+ * worker may seek and render while another thread renders another context
+ * with tono_gen() (a stream of out_portaudio.h playing, say), and its frames
+ * are the same as if nothing else rendered.
  * ====================================================================== */
 
 /* A render worker. Opaque to callers. */
@@ -353,7 +361,8 @@ typedef struct tono_worker tono_worker;
 
 /*
  * Makes a worker for `ctx`, standing at the context's current time with the
- * process-wide dither as it is now: its origin. Allocates the worker's
+ * process-wide dither as it is now: its origin (so never while tono_gen() or
+ * tono_skip() runs on any context). Allocates the worker's
  * channel images and mix buffer; lack of memory is fatal. A context holding
  * a voice of a type that workers cannot copy (impossible through tono_set(),
  * whose every kind they render) is fatal too. Never returns NULL.
