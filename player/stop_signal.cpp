@@ -36,7 +36,11 @@ void install(int signal, void (*handler)(int)) {
 #else
     struct sigaction action {};
     action.sa_handler = handler;
+    // Each stop signal waits while the handler of the other runs: two that
+    // are pending at once would otherwise reach their handlers last first.
     sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
     action.sa_flags = 0;
     sigaction(signal, &action, nullptr);
 #endif
