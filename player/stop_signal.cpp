@@ -83,6 +83,8 @@ void stopInterruptsBlockedCalls() {
 #ifndef _WIN32
     install(SIGALRM, onAlarm);
     interrupting.store(1);
+    // A stop that came before this interrupted nothing yet.
+    if (requested.load() != 0) alarm(1);
 #endif
 }
 
@@ -99,11 +101,11 @@ bool interruptedByStop(int error) {
 
 std::FILE* openUnlessStopped(const char* name, const char* mode) {
     for (;;) {
-        if (const int signal = stopSignal()) exitForSignal(signal);
         std::FILE* file = std::fopen(name, mode);
         if (file != nullptr) return file;
+        if (interruptedByStop(errno)) exitForSignal(stopSignal());
 #ifndef _WIN32
-        if (errno == EINTR) continue;  // a stop is seen above; any other signal, tried again
+        if (errno == EINTR) continue;
 #endif
         return nullptr;
     }

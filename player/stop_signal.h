@@ -30,7 +30,9 @@ bool interruptedByStop(int error);
 // Opens `name` as fopen() does. An open that blocks, such as that of a FIFO
 // nobody reads yet, ends the process with the stop's status when a stop
 // interrupts it (nothing was written); one interrupted by anything else is
-// tried again. Null when the file cannot be opened, errno saying why.
+// tried again. An open that does not block goes ahead after a stop too, so
+// that the stopped output is still a valid file. Null when the file cannot
+// be opened, errno saying why.
 std::FILE* openUnlessStopped(const char* name, const char* mode);
 
 // While one lives, every stop signal is only recorded, a second one too:

@@ -53,9 +53,11 @@ TEST(WorkersBesideAnotherRender, RenderTheSameFrames) {
             blocksPlayed.fetch_add(1);
         }
     });
-    // Two workers, on two threads, each every other piece, seeking forward.
+    // Two workers, on two threads, each every other piece, seeking forward,
+    // once the other render is under way.
     std::vector<int16_t> got(expected.size());
     const auto share = [&](tono_worker* w, int32_t first) {
+        while (blocksPlayed.load() == 0) std::this_thread::yield();
         for (int32_t p = first; p < kPieces; p += 2) {
             tono_worker_seek(w, p * kPiece);
             tono_worker_gen(w, got.data() + 2 * static_cast<std::size_t>(p) * kPiece, kPiece);
@@ -69,7 +71,6 @@ TEST(WorkersBesideAnotherRender, RenderTheSameFrames) {
     player.join();
 
     EXPECT_EQ(got, expected);
-    EXPECT_GT(blocksPlayed.load(), 0);
     tono_worker_free(even);
     tono_worker_free(odd);
     tono_term(written);
