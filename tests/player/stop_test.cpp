@@ -134,6 +134,12 @@ private:
     int fd_;
 };
 
+// How soon a blocked run must end after the signal. The stop is seen at
+// once; the render threads then finish the chunk in hand, which takes a
+// second or more under ThreadSanitizer on a loaded machine. A run that stays
+// blocked never ends.
+constexpr auto stopBound = 10s;
+
 class BlockedOutput : public testing::TestWithParam<BlockedCase> {
 protected:
     Sandbox box;
@@ -169,7 +175,7 @@ TEST_P(BlockedOutput, OneSignalEndsTheWait) {
 
     player.signal(c.signal);
     EXPECT_EQ(player.wait(), c.status);
-    EXPECT_LT(player.waited(), 5s) << "the stop did not end the blocked " << (reader ? "write" : "open");
+    EXPECT_LT(player.waited(), stopBound) << "the stop did not end the blocked " << (reader ? "write" : "open");
     EXPECT_EQ(player.err(), "");
     RecordProperty("seconds_from_signal_to_end", std::to_string(player.waited().count()));
     // A stream cannot be mended: its header gives the whole session at once,
@@ -297,7 +303,7 @@ TEST(StopSignal, IsLeftToTheThreadThatWrites) {
     EXPECT_FALSE(player.signalOtherThread(SIGINT)) << "a thread other than the writing one takes the signal";
     player.signal(SIGINT);
     EXPECT_EQ(player.wait(), 130);
-    EXPECT_LT(player.waited(), 5s);
+    EXPECT_LT(player.waited(), stopBound);
     EXPECT_EQ(player.err(), "");
 }
 
