@@ -151,7 +151,7 @@ class EncodedFile {
 public:
     EncodedFile(const char* name, const Encoding& encoding, int32_t pieceFrames)
         : encoding_(encoding), floats_(encoding.floatSamples ? channels * static_cast<std::size_t>(pieceFrames) : 0) {
-        stream_.file = std::fopen(name, "w+b");
+        stream_.file = openUnlessStopped(name, "w+b");
         if (stream_.file == nullptr) error("Can't create %s: %s", name, std::strerror(errno));
         stream_.keepsWriteEnds = encoding.format == OutputFormat::flac;
         // Large writes: the encoders hand out a few kilobytes at a time.

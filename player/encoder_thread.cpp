@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "sample_frame.h"
+#include "worker_signals.h"
 
 namespace player {
 
@@ -29,6 +30,7 @@ EncoderThread::EncoderThread(Encode encode, int32_t pieceFrames, std::size_t dep
     : encode_(std::move(encode)), pieceFrames_(std::max(pieceFrames, 1)), queue_(std::max<std::size_t>(depth, 1)) {
     // Every buffer is made here, once: handing over allocates nothing.
     for (Piece& piece : queue_) piece.samples.resize(channels * static_cast<std::size_t>(pieceFrames_));
+    const NewThreadsLeaveStopSignals stopsHere;
     thread_ = std::thread(&EncoderThread::run, this);
 }
 

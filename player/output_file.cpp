@@ -9,6 +9,7 @@
 
 #include "encoded_file.h"
 #include "player_error.h"
+#include "stop_signal.h"
 #include "wav_file.h"
 
 namespace player {
@@ -71,6 +72,9 @@ OutputFormat outputFormatOf(const char* name) {
 }
 
 void writeOutputFile(tono_ctx* ctx, int32_t frames, const Arguments& args, OutputFormat format) {
+    // Opening a FIFO, or writing into a pipe, may wait for good on its
+    // reader: a stop must end that wait too.
+    stopInterruptsBlockedCalls();
     if (format != OutputFormat::wav) {
         writeEncodedFile(ctx, frames, args.outputName, format, args.threads);
         return;

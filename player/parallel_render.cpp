@@ -19,6 +19,7 @@
 #endif
 
 #include "sample_frame.h"
+#include "worker_signals.h"
 
 namespace player {
 
@@ -182,6 +183,7 @@ public:
         for (std::thread& t : threads_) t.join();
     }
     void start(tono_ctx* ctx, const Chunks& chunks, unsigned count) {
+        const NewThreadsLeaveStopSignals stopsHere;
         for (unsigned i = 0; i < count; ++i)
             threads_.emplace_back(renderShare, ctx, std::cref(chunks), std::ref(ring_), i, count);
     }

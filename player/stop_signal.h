@@ -3,15 +3,37 @@
 // can be ended cleanly.
 #pragma once
 
+#include <cstdio>
+
 namespace player {
 
 // From here on, the first SIGINT or SIGTERM only records itself; a second
 // one of the same kind ends the process at once, for a stop that hangs.
 void catchStopSignals();
 
+// From here on, a stop also interrupts whatever call the main thread is
+// blocked in, one entered just after the signal too: a second after the
+// stop, and every second after that until the process ends. For writing a
+// file, whose open and writes may block for good; the render and encoder
+// threads leave the stop signals to the main thread (worker_signals.h).
+void stopInterruptsBlockedCalls();
+
 // 0 while no stop was asked for; then the number of the first signal that
 // asked.
 int stopSignal();
+
+// Whether a call that failed with `error` (an errno value) was cut short by
+// a stop: interrupted while a stop is asked for. Such a call ends the output
+// as a stop does, not as a failure.
+bool interruptedByStop(int error);
+
+// Opens `name` as fopen() does. An open that blocks, such as that of a FIFO
+// nobody reads yet, ends the process with the stop's status when a stop
+// interrupts it (nothing was written); one interrupted by anything else is
+// tried again. An open that does not block goes ahead after a stop too, so
+// that the stopped output is still a valid file. Null when the file cannot
+// be opened, errno saying why.
+std::FILE* openUnlessStopped(const char* name, const char* mode);
 
 // While one lives, every stop signal is only recorded, a second one too:
 // for a short piece of work that must not be cut off half done, such as

@@ -91,7 +91,7 @@ WavWriter::WavWriter(const char* name, bool givesReasons) : name_(displayName(na
 #endif
         out_ = stdout;
     } else {
-        out_ = std::fopen(name, "wb");
+        out_ = openUnlessStopped(name, "wb");
         if (out_ == nullptr) {
             if (givesReasons_) error("Can't create %s: %s", name, std::strerror(errno));
             error("Can't create %s", name);
@@ -113,7 +113,7 @@ WavWriter::~WavWriter() {
 void WavWriter::writeHeader(int32_t frames) {
     declaredFrames_ = static_cast<uint32_t>(frames);
     const Header header = wavHeader(growingHeader_ ? 0 : declaredFrames_);
-    if (!write(header.data(), headerSize)) fail();
+    if (!write(header.data(), headerSize) && !stopped_) fail();
 }
 
 // Written after the frames themselves, in one piece, so that the header
@@ -133,9 +133,36 @@ bool WavWriter::claimFramesWritten(uint32_t frames) {
 }
 
 bool WavWriter::write(const void* buf, int32_t len) {
+#ifdef _WIN32
     const bool written = std::fwrite(buf, static_cast<std::size_t>(len), 1, out_) == 1;
     if (!written && reason_ == 0) reason_ = errno;
     return written;
+#else
+    // Straight to the descriptor, the stream being unbuffered: a write into
+    // a pipe whose reader stopped reading blocks, and a stop must end it,
+    // where stdio would write on after the interruption and block again.
+    const auto* p = static_cast<const unsigned char*>(buf);
+    auto left = static_cast<std::size_t>(len);
+    while (left > 0) {
+        const ssize_t n = ::write(fileno(out_), p, left);
+        if (n > 0) {
+            p += n;
+            left -= static_cast<std::size_t>(n);
+            // A blocked write that a signal cut short after some bytes
+            // reports them, not EINTR.
+            if (left > 0 && stopSignal() != 0) stopped_ = true;
+        } else if (n < 0 && interruptedByStop(errno)) {
+            stopped_ = true;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (reason_ == 0) reason_ = n < 0 ? errno : EIO;
+            return false;
+        }
+        if (stopped_) return false;
+    }
+    return true;
+#endif
 }
 
 void WavWriter::fail() {
@@ -222,7 +249,7 @@ void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned thre
     // threads are joined before the failure ends the process.
     const auto stop = [&] { return failed || stopSignal() != 0; };
     renderInOrder(ctx, frames, threads, fileChunks, write, stop);
-    if (failed) file.fail();
+    if (failed && !file.stopped()) file.fail();
     progress.clear();
 
     if (written < frames) {

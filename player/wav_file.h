@@ -40,8 +40,13 @@ public:
     // once.
     void writeHeader(int32_t frames);
 
-    // Writes `len` bytes as one item; false when they did not all go out.
+    // Writes `len` bytes as one item; false when they did not all go out,
+    // also when a stop interrupted a write that blocked (stopped()).
     bool write(const void* buf, int32_t len);
+
+    // Whether a stop signal cut a write short: the output then ends as at
+    // any stop, not as after a failure.
+    bool stopped() const { return stopped_; }
 
     // Makes a growing header claim the `frames` frames now in the file;
     // false when the header could not be rewritten.
@@ -82,6 +87,7 @@ private:
     // mid-write leaves a file that is true to itself. Standard output and
     // other streams, which cannot be rewritten, get the whole length at once.
     bool growingHeader_ = false;
+    bool stopped_ = false;
 };
 
 // Creates the file `name` ("-" for standard output) and renders the
@@ -94,9 +100,11 @@ private:
 // samples, so that a process killed at any point leaves a file true to its
 // header; the finished file is the same as one written in a single pass.
 // Every failure is fatal; with `givesReasons` its message names the file
-// and gives the reason, as for a file that -o names. A stop signal (stop_signal.h) ends the render
-// between blocks: the file then holds the frames written so far, its header
-// says so, and the process ends with the signal's status. Shows a progress
+// and gives the reason, as for a file that -o names. A stop signal
+// (stop_signal.h) ends the render between blocks, or the open or write it
+// interrupts where one blocks (a FIFO nobody reads, a pipe whose reader
+// stopped reading): the file then holds the whole frames written so far,
+// its header says so, and the process ends with the signal's status. Shows a progress
 // line on a terminal when the render takes longer than a second.
 void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name = "out.wav", unsigned threads = 0,
                   const char* tooLongAdvice = "", bool givesReasons = false);

@@ -35,8 +35,9 @@
  * another renders the context. Scheduling, dumping, viewing and destroying
  * a context must not overlap with its rendering. The dither of tono_gen()
  * is one state for the whole process, so calls of tono_gen() and
- * tono_skip() must never overlap in time, on any context. Render workers
- * have rules of their own, given with them below. The first tono_init() of
+ * tono_skip(), which move it, and of tono_worker_new(), which reads it,
+ * must never overlap in time, on any context. Render workers have rules of
+ * their own, given with them below. The first tono_init() of
  * a process builds a shared table: make the first context before other
  * threads make theirs.
  *
@@ -162,7 +163,15 @@ double tono_rate(tono_ctx *ctx);
  */
 int32_t tono_now(tono_ctx *ctx);
 
-/* The library's version, such as "3.0.0": a static text, not to be freed. */
+/*
+ * The version of the library's interface, "2.0.1": a static text, not to be
+ * freed. It moves only with what this header promises. It is not the
+ * package's release (that of the packages, the CMake package and
+ * pkg-config, and of the shared library's file name, libzoverar.so.3.0.0),
+ * nor the soname (libzoverar.so.3, the release's major number, which with
+ * the version node ZOVERAR_3.0 tells the dynamic linker which builds can
+ * replace each other).
+ */
 const char *tono_version(void);
 
 /*
@@ -407,6 +416,13 @@ int tono_view_first_over(const tono_schedule_view *view, double level, int32_t *
  * that context must not be scheduled, rendered, skipped or released;
  * tono_now() stays safe. Different workers may be used on different threads
  * at the same time; one worker is used by one thread at a time.
+ *
+ * A worker reads the process-wide dither once, when tono_worker_new() makes
+ * it, and never again: making one counts as a use of the dither, which must
+ * not overlap a tono_gen() or tono_skip() on any context. Once made, a
+ * worker may seek and render while another thread renders another context
+ * with tono_gen() (a stream of out_portaudio.h playing, say), and its frames
+ * are the same as if nothing else rendered.
  * ====================================================================== */
 
 /* A render worker. Opaque to callers. */
@@ -414,7 +430,8 @@ typedef struct tono_worker tono_worker;
 
 /*
  * Makes a worker for `ctx`, standing at the context's current time with the
- * process-wide dither as it is now: its origin. Allocates the worker's
+ * process-wide dither as it is now: its origin (so never while tono_gen() or
+ * tono_skip() runs on any context). Allocates the worker's
  * channel images and mix buffer; lack of memory is fatal. A context holding
  * a voice of a type that workers cannot copy (impossible through tono_set(),
  * whose every kind they render) is fatal too. Never returns NULL.

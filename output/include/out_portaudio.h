@@ -28,8 +28,11 @@
  * wants, so the context's clock (tono_now()) follows the sound. Meanwhile
  * the only engine call allowed on the context is tono_now(): schedule the
  * whole session first. And since the dither of tono_gen() is one for the
- * whole process, no other thread may call tono_gen() on any context while
- * a stream plays.
+ * whole process, no other thread may call tono_gen(), tono_skip() or
+ * tono_worker_new() on any context while a stream plays. Render workers
+ * made before the stream starts may render their own contexts meanwhile
+ * (through tono_worker_seek() and tono_worker_gen(), which leave the dither
+ * alone), for instance to write another session to a file.
  */
 #ifndef OUT_PORTAUDIO_H
 #define OUT_PORTAUDIO_H

@@ -71,9 +71,9 @@ TEST_P(Installed, RenderProgramsReportThePackageVersionAndRenderTheSession) {
         const fs::path frames = dir.path() / "frames.raw";
         const ChildResult run = runChild(program.string(), {frames.string()}, dir.path(), withEnvironment(environment()));
         ASSERT_EQ(run.status, 0) << describe(run);
-        // The program itself refuses a library whose version differs from
-        // the one CMake's package or pkg-config gave it.
-        EXPECT_EQ(run.out, std::string(ZOVERAR_VERSION) + "\n");
+        // The interface's version from the library, and the release that
+        // CMake's package or pkg-config gave the program.
+        EXPECT_EQ(run.out, std::string("2.0.1 ") + ZOVERAR_RELEASE + "\n");
         EXPECT_TRUE(sameFrames(readSamples(frames), sessionFrames()));
         fs::remove(frames);
     }
@@ -155,7 +155,7 @@ std::string soname(const fs::path& library) {
 
 TEST(SharedLibraries, CarryTheirMajorVersionAndExportOnlyTheirOperations) {
     const fs::path libdir = fs::path(CONSUMER_WORK) / "shared" / "prefix" / ZOVERAR_LIBDIR;
-    const std::string major = std::string(ZOVERAR_VERSION).substr(0, std::string(ZOVERAR_VERSION).find('.'));
+    const std::string major = std::string(ZOVERAR_RELEASE).substr(0, std::string(ZOVERAR_RELEASE).find('.'));
     const struct {
         const char* name;
         const char* needed;  // one operation that must be there
@@ -166,7 +166,7 @@ TEST(SharedLibraries, CarryTheirMajorVersionAndExportOnlyTheirOperations) {
         // The link name leads through the soname to the library itself.
         ASSERT_TRUE(fs::exists(libdir / file));
         EXPECT_EQ(fs::read_symlink(libdir / file), file + "." + major);
-        EXPECT_EQ(fs::read_symlink(libdir / (file + "." + major)), file + "." + ZOVERAR_VERSION);
+        EXPECT_EQ(fs::read_symlink(libdir / (file + "." + major)), file + "." + ZOVERAR_RELEASE);
         EXPECT_EQ(soname(libdir / file), file + "." + major);
 
         const std::map<std::string, std::string> symbols = dynamicSymbols(libdir / file, "--defined-only");

@@ -10,7 +10,7 @@ int main(void) {
     char *message;
     int ok = 1;
 
-    ok &= strcmp(tono_version(), ZOVERAR_VERSION) == 0; /* the project's version */
+    ok &= strcmp(tono_version(), "2.0.1") == 0; /* the interface's text, not the release */
     ok &= tono_rate(ctx) == 44100.0;
     ok &= tono_set(ctx, 1, 0, 1, "A4+4/20") == NULL;
     message = tono_set(ctx, 1, 8, 0, "200+10");

@@ -105,7 +105,8 @@ TEST(Context, NewContextAtTheStandardRate) {
     EXPECT_EQ(ctx->channels, nullptr);
     for (int32_t i = 0; i < 2 * ctx->genbuf_len; ++i) ASSERT_EQ(ctx->genbuf[i], 0);
     EXPECT_EQ(tono_rate(ctx), 44100.0);
-    EXPECT_STREQ(tono_version(), ZOVERAR_VERSION);  // the project's version
+    // The interface's text, whatever the package's release.
+    EXPECT_STREQ(tono_version(), "2.0.1");
     tono_term(ctx);
 }
 

@@ -117,6 +117,15 @@ bool RunningPlayer::signalOtherThread(int number) const {
     return false;
 }
 
+int RunningPlayer::otherThreads() const {
+    const std::filesystem::path tasks = std::filesystem::path("/proc") / std::to_string(pid_) / "task";
+    std::error_code missing;
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, missing))
+        if (task.path().filename() != std::to_string(pid_)) ++count;
+    return count;
+}
+
 int RunningPlayer::wait() {
     if (status_ >= 0) return status_;
     const auto start = std::chrono::steady_clock::now();

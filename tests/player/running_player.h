@@ -43,6 +43,8 @@ public:
     // Sends the signal to one thread of the player other than its main one,
     // among those that take it; false when there is none.
     bool signalOtherThread(int number) const;
+    // The player's threads other than its main one.
+    int otherThreads() const;
 
     // Waits for the end and returns the exit status, 128 + the signal's
     // number when a signal ended it.

@@ -1,8 +1,12 @@
 // Ctrl-C (SIGINT) and termination requests (SIGTERM) while a session is
 // written or played: a clean end with the signal's status, a valid shorter
 // WAV file, nothing on standard error.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -81,6 +86,114 @@ TEST_P(StoppedRender, LeavesAShorterValidWav) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StopSignal, StoppedRender, signalCases, CaseName{});
+
+// Where the output waits for good until the stop ends the wait: the open of
+// a FIFO that nobody opens for reading, or a write into a pipe whose reader
+// opened it and reads nothing.
+enum class Block { fifoWithoutReader, stalledFifoReader, stalledStdoutReader };
+
+struct BlockedCase {
+    const char* name;
+    Block block;
+    int signal;
+    int status;
+    friend void PrintTo(const BlockedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// The reading end of a pipe or FIFO, which the test holds open and does not
+// read until the player has ended.
+class StalledReader {
+public:
+    explicit StalledReader(int fd) : fd_(fd) {}
+    ~StalledReader() { ::close(fd_); }
+    StalledReader(const StalledReader&) = delete;
+    StalledReader& operator=(const StalledReader&) = delete;
+
+    // Waits until the pipe is full, the writer then blocked in its write;
+    // false when it did not fill within a minute.
+    bool awaitFull() const {
+        const int capacity = fcntl(fd_, F_GETPIPE_SZ);
+        for (int looks = 0; looks < 1200; ++looks) {
+            int queued = 0;
+            if (ioctl(fd_, FIONREAD, &queued) == 0 && queued >= capacity) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    // What the pipe holds, without waiting.
+    std::string drain() const {
+        fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+        std::string bytes;
+        char buf[65536];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<std::size_t>(n));
+        return bytes;
+    }
+
+private:
+    int fd_;
+};
+
+// How soon a blocked run must end after the signal. The stop is seen at
+// once; the render threads then finish the chunk in hand, which takes a
+// second or more under ThreadSanitizer on a loaded machine. A run that stays
+// blocked never ends.
+constexpr auto stopBound = 10s;
+
+class BlockedOutput : public testing::TestWithParam<BlockedCase> {
+protected:
+    Sandbox box;
+};
+
+TEST_P(BlockedOutput, OneSignalEndsTheWait) {
+    const BlockedCase& c = GetParam();
+    box.write("s.txt", longSession());
+    const std::string fifo = (box.work() / "f.wav").string();
+    std::unique_ptr<StalledReader> reader;
+    RunningPlayer::Options options;
+    std::vector<std::string> args{"-q", "-W", "--threads", "2", "-o", "f.wav", "s.txt"};
+    if (c.block == Block::stalledStdoutReader) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        reader = std::make_unique<StalledReader>(ends[0]);
+        options.stdoutDescriptor = ends[1];
+        args[5] = "-";
+    } else {
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        // Opened before the player, which then opens its end at once.
+        if (c.block == Block::stalledFifoReader)
+            reader = std::make_unique<StalledReader>(open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+    }
+    RunningPlayer player(args, box.work(), options);
+    if (options.stdoutDescriptor >= 0) ::close(options.stdoutDescriptor);
+    if (reader) {
+        ASSERT_TRUE(reader->awaitFull()) << "the player never filled the pipe";
+        std::this_thread::sleep_for(200ms);
+    } else {
+        std::this_thread::sleep_for(1s);
+    }
+
+    player.signal(c.signal);
+    EXPECT_EQ(player.wait(), c.status);
+    EXPECT_LT(player.waited(), stopBound) << "the stop did not end the blocked " << (reader ? "write" : "open");
+    EXPECT_EQ(player.err(), "");
+    RecordProperty("seconds_from_signal_to_end", std::to_string(player.waited().count()));
+    // A stream cannot be mended: its header gives the whole session at once,
+    // followed by as much of it as the reader took.
+    if (reader) {
+        EXPECT_EQ(reader->drain().substr(0, 44), expectedHeader(longFrames));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StopSignal, BlockedOutput,
+    testing::Values(BlockedCase{"InterruptInOpen", Block::fifoWithoutReader, SIGINT, 130},
+                    BlockedCase{"TerminateInOpen", Block::fifoWithoutReader, SIGTERM, 143},
+                    BlockedCase{"InterruptInWriteToFifo", Block::stalledFifoReader, SIGINT, 130},
+                    BlockedCase{"TerminateInWriteToFifo", Block::stalledFifoReader, SIGTERM, 143},
+                    BlockedCase{"InterruptInWriteToStdout", Block::stalledStdoutReader, SIGINT, 130},
+                    BlockedCase{"TerminateInWriteToStdout", Block::stalledStdoutReader, SIGTERM, 143}),
+    CaseName{});
 
 uint32_t le32(const std::string& bytes, std::size_t at) {
     uint32_t v = 0;
@@ -171,20 +284,27 @@ INSTANTIATE_TEST_SUITE_P(StopSignal, HardStop,
                                          HardStopCase{"InterruptThenTerminate", {SIGINT, SIGTERM}, 130}),
                          CaseName{});
 
-// A signal sent to the process lands on any of its threads that takes it:
-// one that lands on a render thread stops the render all the same.
-TEST(StopSignal, OnARenderThreadStopsTheRender) {
+// A signal sent to the process is taken by a thread that does not block it.
+// The render threads block the stop signals, so that one always reaches the
+// main thread, which makes the writes that can block: a signal taken by a
+// render thread would leave the main one blocked.
+TEST(StopSignal, IsLeftToTheThreadThatWrites) {
     Sandbox box;
     box.write("s.txt", longSession());
-    RunningPlayer player({"-W", "--threads", "2", "s.txt"}, box.work(), {});
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(player.signalOtherThread(SIGINT)) << "no render thread to take the signal";
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const StalledReader reader(ends[0]);
+    RunningPlayer::Options options;
+    options.stdoutDescriptor = ends[1];
+    RunningPlayer player({"-q", "-W", "--threads", "3", "-o", "-", "s.txt"}, box.work(), options);
+    ::close(ends[1]);
+    ASSERT_TRUE(reader.awaitFull()) << "the player never filled the pipe";
+    EXPECT_GE(player.otherThreads(), 3) << "the render threads are not running";
+    EXPECT_FALSE(player.signalOtherThread(SIGINT)) << "a thread other than the writing one takes the signal";
+    player.signal(SIGINT);
     EXPECT_EQ(player.wait(), 130);
+    EXPECT_LT(player.waited(), stopBound);
     EXPECT_EQ(player.err(), "");
-    const WavContent wav = readWav(box.work() / "out.wav", false);
-    ASSERT_TRUE(wav.opened) << wav.error;
-    EXPECT_GT(wav.frames, 0);
-    EXPECT_LT(static_cast<uint32_t>(wav.frames), longFrames);
 }
 
 struct EncodedCase {

@@ -5,7 +5,6 @@
 
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include <zoverar.h>
 
@@ -24,15 +23,11 @@ static const struct {
 
 enum { session_frames = 35200 + 8800 };
 
-/* Checks that the library is the package's version, then schedules the
-   session on a new context. Prints why and returns NULL on failure. */
+/* Schedules the session on a new context. Prints why and returns NULL on
+   failure. */
 static tono_ctx *session_context(void) {
     size_t i;
     tono_ctx *ctx;
-    if (strcmp(tono_version(), PACKAGE_VERSION) != 0) {
-        fprintf(stderr, "library version %s, package version %s\n", tono_version(), PACKAGE_VERSION);
-        return NULL;
-    }
     ctx = tono_init(44100.0);
     for (i = 0; i < sizeof session / sizeof session[0]; ++i) {
         char *message = tono_set(ctx, session[i].channel, session[i].time, session[i].slide, session[i].spec);

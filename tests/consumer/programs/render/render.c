@@ -1,5 +1,6 @@
 /* Renders the session into a file of raw frames (interleaved 16-bit left and
-   right samples, native byte order) and prints the library's version. */
+   right samples, native byte order) and prints the library's interface
+   version and the package release it was built against. */
 #include "../session.h"
 
 int main(int argc, char **argv) {
@@ -26,6 +27,6 @@ int main(int argc, char **argv) {
     }
     tono_term(ctx);
     if (fclose(out) != 0) return 1;
-    printf("%s\n", tono_version());
+    printf("%s %s\n", tono_version(), PACKAGE_VERSION);
     return 0;
 }
