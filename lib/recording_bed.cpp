@@ -2,6 +2,8 @@
 // recording from event to event, and adding the scaled samples to the mix.
 #include "recording_bed.h"
 
+#include "spec_notes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -39,6 +41,15 @@ recording_text split(const char* spec) {
 bool names_recording(const char* spec) {
     const recording_text text = split(spec);
     return text.slash != nullptr && is_recording_name(text.name);
+}
+
+bool bed_note(const char* spec, spec_notes& notes) {
+    if (!names_recording(spec)) return false;
+    const char* slash = split(spec).slash;
+    double percent = 0;
+    parse_cursor amp{spec, slash + 1, slash + 1};
+    if (parse(&amp, "%f%E", &percent)) notes.amplitude(percent);
+    return true;
 }
 
 voice* bed_init(tono_ctx* ctx, const char* spec, char** message) {

@@ -20,6 +20,11 @@ struct bed_voice : voice {
 };
 
 voice* bed_init(tono_ctx* ctx, const char* spec, char** message);
+class spec_notes;
+
+// What a recording's text plays otherwise than it reads (an amplitude held
+// to 0..100 %); false when the text names no recording.
+bool bed_note(const char* spec, spec_notes& notes);
 voice* bed_offdup(tono_ctx* ctx, voice* v);
 void bed_term(voice* v);
 void bed_slide(voice* v, voice* next);

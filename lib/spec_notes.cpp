@@ -8,6 +8,7 @@
 #include "binaural.h"
 #include "noise.h"
 #include "pulse.h"
+#include "recording_bed.h"
 #include "slide_steps.h"
 
 namespace zoverar {
@@ -65,6 +66,9 @@ using namespace zoverar;
 
 char* tono_spec_note(tono_ctx* ctx, const char* spec) {
     if (spec == nullptr) return nullptr;
+    // A text naming a recording is the recording voice's alone, as the
+    // scheduler has it.
+    if (spec_notes notes; bed_note(spec, notes)) return notes.release();
     // The rows in the order the scheduler offers them a text: the first that
     // takes it, or refuses it as its own, decides.
     for (const voice_type* type = voice_types; type->init != nullptr; ++type) {
@@ -76,7 +80,7 @@ char* tono_spec_note(tono_ctx* ctx, const char* spec) {
         char* message = nullptr;
         voice* v = type->init(ctx, spec, &message);
         if (v == nullptr && message == nullptr) continue;
-        if (v != nullptr) release_voice(v);
+        if (v != nullptr) type->term(v);  // not yet stamped with its type
         std::free(message);
         return nullptr;
     }

@@ -66,5 +66,29 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"BadTone", "200+10/", nullptr}, NoteCase{"BadPulse", "200@/500", nullptr},
         NoteCase{"NoType", "x/500", nullptr}, NoteCase{"Null", nullptr, nullptr}));
 
+// A recording's text is the recording voice's alone, whether the context
+// holds the recording or not: its amplitude is held as every kind's is.
+TEST(SpecNote, RecordingTextsAreNotedByTheRecordingVoice) {
+    tono_ctx* ctx = tono_init(44100);
+    const int16_t frames[4] = {100, -100, 200, -200};
+    ASSERT_EQ(tono_recording(ctx, "bed.wav", frames, 2, 2), nullptr);
+    const NoteCase cases[] = {
+        {"Given", "bed.wav/40", nullptr},
+        {"GivenTooLoud", "bed.wav/140", "amplitude 140 % is above 100 %, played at 100 %"},
+        {"NotGiven", "other.flac/150", "amplitude 150 % is above 100 %, played at 100 %"},
+        {"BadAmplitude", "bed.wav/x", nullptr},
+    };
+    for (const NoteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        char* note = tono_spec_note(ctx, c.spec);
+        if (c.note == nullptr)
+            EXPECT_EQ(note, nullptr) << note;
+        else
+            EXPECT_STREQ(note, c.note);
+        std::free(note);
+    }
+    tono_term(ctx);
+}
+
 }  // namespace
 }  // namespace zoverar::testing
