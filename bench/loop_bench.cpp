@@ -217,10 +217,13 @@ BENCHMARK_CAPTURE(BM_NoiseLoop, white_scalar, noise_gen_scalar, everywhere, "whi
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_scalar, noise_gen_scalar, everywhere, "pink/30", "pink/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_into_brown_scalar, noise_gen_scalar, everywhere, "pink/30", "brown/10");
 BENCHMARK_CAPTURE(BM_PulseLoop, sliding_scalar, pulse_gen_scalar, everywhere, "200@10/50", "300@4/10");
+BENCHMARK_CAPTURE(BM_PulseLoop, steady_scalar, pulse_gen_scalar, everywhere, "200@10/50", "200@10/50");
 BENCHMARK_CAPTURE(BM_Reduction, scalar, dither_reduce_scalar, everywhere);
 #if ZOVERAR_HAVE_AVX2_CODE
 BENCHMARK_CAPTURE(BM_VoiceLoop, avx2, bin_gen_avx2, avx2);
 BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx2, bin_gen_avx2, avx2);
+BENCHMARK_CAPTURE(BM_PulseLoop, sliding_avx2, pulse_gen_avx2, avx2, "200@10/50", "300@4/10");
+BENCHMARK_CAPTURE(BM_PulseLoop, steady_avx2, pulse_gen_avx2, avx2, "200@10/50", "200@10/50");
 BENCHMARK_CAPTURE(BM_Reduction, avx2, dither_reduce_avx2, avx2);
 #endif
 #if ZOVERAR_HAVE_AVX512_CODE
