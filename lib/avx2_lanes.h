@@ -6,8 +6,8 @@
 // below).
 //
 // Each voice has two 32.16 frequencies, A and B, that each frame steps by
-// their 16.16 steps, and two phases, each advanced every frame by a sum of
-// the two (the voice's `phases` rule). While a fraction lies in 0..65535 and
+// their 16.16 steps, and two phases P and Q, each advanced every frame by a
+// sum or difference of the two (the voice kind's `p` and `q`). While a fraction lies in 0..65535 and
 // its step is at most MAX_FREQ_STEP, a frequency steps exactly like a 48-bit
 // number X(t) = X(0) + t * inc, whose whole part w(t) is what frame t adds.
 // Eight frames on, the whole part has moved by the whole part of 8 * inc,
