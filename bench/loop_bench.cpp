@@ -1,6 +1,6 @@
 // Speed of the inner loops of rendering, in each variant: the voice loops
 // (one channel's sliding voice into the mix: the binaural, noise and pulse
-// voices, and the binaural voice holding its tones) and the dithered reduction of the mix to 16-bit frames. Reported
+// voices, and the binaural and pulse voices holding their tones) and the dithered reduction of the mix to 16-bit frames. Reported
 // per channel-frame (one stereo frame of one channel) in nanoseconds and in
 // core cycles. A variant that the processor lacks is skipped with a line
 // that says so: where the processor has no AVX-512, as on the machines this
