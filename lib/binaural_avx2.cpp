@@ -25,8 +25,8 @@ struct binaural_kind {
 };
 
 void render(bin_voice* v, int32_t steps, int32_t* mix) {
-    two_tone t{v->phase_l, v->phase_r, v->carrier, v->carrier_frac, v->carrier_inc,
-               v->beat,    v->beat_frac, v->beat_inc, v->amp,     v->amp_inc};
+    two_tone t{v->phase_l, v->phase_r,   v->carrier, v->carrier_frac, v->carrier_inc,
+               v->beat,    v->beat_frac, v->beat_inc, v->amp,         v->amp_inc};
     render_two_tone<binaural_kind>(&t, steps, mix);
     v->phase_l = t.phase_p;
     v->phase_r = t.phase_q;
@@ -39,7 +39,9 @@ void render(bin_voice* v, int32_t steps, int32_t* mix) {
 
 }  // namespace
 
-void bin_gen_avx2(bin_voice* v, int32_t count, int32_t* mix) { gen_in_stretches<LANES>(v, count, mix, bin_gen_scalar, render); }
+void bin_gen_avx2(bin_voice* v, int32_t count, int32_t* mix) {
+    gen_in_stretches<LANES>(v, count, mix, bin_gen_scalar, render);
+}
 
 }  // namespace zoverar
 

@@ -31,8 +31,8 @@ struct pulse_kind {
 };
 
 void render(pulse_voice* v, int32_t steps, int32_t* mix) {
-    two_tone t{v->phase, v->pulse_phase, v->carrier, v->carrier_frac, v->carrier_inc,
-               v->rate,  v->rate_frac,   v->rate_inc, v->amp,         v->amp_inc};
+    two_tone t{v->phase, v->pulse_phase, v->carrier,  v->carrier_frac, v->carrier_inc,
+               v->rate,  v->rate_frac,   v->rate_inc, v->amp,          v->amp_inc};
     render_two_tone<pulse_kind>(&t, steps, mix);
     v->phase = t.phase_p;
     v->pulse_phase = t.phase_q;
