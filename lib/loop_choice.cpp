@@ -24,8 +24,10 @@ loop_set lesser_loops() {
     return scalar_loops;
 }
 
-// Set while the library loads; the check may raise it once.
-loop_set chosen = lesser_loops();
+// The one-frame loops from the start, so that no loop is ever missing; the
+// lesser vector loops while the library loads; the check may raise it once.
+constinit loop_set chosen = scalar_loops;
+[[maybe_unused]] const bool lesser_chosen = (chosen = lesser_loops(), true);
 bool wide_chosen = false;
 
 std::once_flag checked;
