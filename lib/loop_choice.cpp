@@ -3,7 +3,7 @@
 #include "loop_choice.h"
 
 #include <cstddef>
-#include <mutex>
+#include <initializer_list>
 
 #include "cpu_features.h"
 #include "dither.h"
@@ -30,7 +30,6 @@ constinit loop_set chosen = scalar_loops;
 [[maybe_unused]] const bool lesser_chosen = (chosen = lesser_loops(), true);
 bool wide_chosen = false;
 
-std::once_flag checked;
 bool has_stand_in = false;
 loop_set stand_in{};
 
@@ -213,12 +212,17 @@ bool loops_agree_with_scalar(const loop_set& wide, tono_ctx* ctx) {
 }
 
 void settle_loop_choice(tono_ctx* ctx) {
-    std::call_once(checked, [ctx] {
+    // A static's initialiser runs once, and callers that meet it while it
+    // runs wait for it (without the thread-local state of a once flag, which
+    // would tie the program to the dynamic loader's own library).
+    [[maybe_unused]] static const bool settled = [ctx] {
         loop_set wide{};
-        if (!wide_candidates(&wide) || !loops_agree_with_scalar(wide, ctx)) return;
-        chosen = wide;
-        wide_chosen = true;
-    });
+        if (wide_candidates(&wide) && loops_agree_with_scalar(wide, ctx)) {
+            chosen = wide;
+            wide_chosen = true;
+        }
+        return true;
+    }();
 }
 
 void stand_in_wide_loops(const loop_set& wide) {
