@@ -20,12 +20,23 @@ loop_set lesser_loops() {
     return {dither_reduce_scalar, bin_gen_scalar, pulse_gen_scalar, noise_gen_scalar};
 }
 
+// Whether a test of this process has made the choice already: the next
+// one has nothing to see (ctest runs each alone).
+bool chosen_here = false;
+
+#define ONE_CHOICE_A_PROCESS()                                                           \
+    do {                                                                                 \
+        if (chosen_here) GTEST_SKIP() << "the loops are chosen once a process: run alone"; \
+        chosen_here = true;                                                              \
+    } while (false)
+
 bool same_loops(const loop_set& a, const loop_set& b) {
     return a.dither_reduce == b.dither_reduce && a.bin_gen == b.bin_gen && a.pulse_gen == b.pulse_gen &&
            a.noise_gen == b.noise_gen;
 }
 
 TEST(WideLoopFallback, AFaultyLoopLeavesTheProcessOnTheLesserLoops) {
+    ONE_CHOICE_A_PROCESS();
     const faulty_set& faulty = faulty_sets[4];  // a pulse loop a sample off
     stand_in_wide_loops(faulty.loops);
     tono_ctx* first = tono_init(44100);
@@ -37,6 +48,7 @@ TEST(WideLoopFallback, AFaultyLoopLeavesTheProcessOnTheLesserLoops) {
 }
 
 TEST(WideLoopFallback, LoopsThatAgreeAreTaken) {
+    ONE_CHOICE_A_PROCESS();
     stand_in_wide_loops(emulated_wide_loops());
     tono_ctx* ctx = tono_init(44100);
     EXPECT_TRUE(cpu_has_avx512());
