@@ -1,7 +1,8 @@
 // Speed of the inner loops of rendering, in each variant: the voice loops
 // (one channel's sliding voice into the mix: the binaural, noise and pulse
-// voices, the recording voice, and the binaural voice holding its tones) and the dithered reduction of the mix to 16-bit frames. Reported
-// per channel-frame (one stereo frame of one channel) in nanoseconds and in
+// voices, the recording voice, and the binaural and pulse voices holding
+// their tones) and the dithered reduction of the mix to 16-bit frames.
+// Reported per channel-frame (one stereo frame of one channel) in nanoseconds and in
 // core cycles. A variant that the processor lacks is skipped with a line
 // that says so: where the processor has no AVX-512, as on the machines this
 // project is built on, the AVX-512 loops cannot be timed at all (the tests
@@ -261,6 +262,7 @@ BENCHMARK_CAPTURE(BM_PulseLoop, sliding_scalar, pulse_gen_scalar, everywhere, "2
 BENCHMARK_CAPTURE(BM_RecordingLoop, stereo_sliding_scalar, bed_gen_scalar, everywhere, 2, true);
 BENCHMARK_CAPTURE(BM_RecordingLoop, stereo_steady_scalar, bed_gen_scalar, everywhere, 2, false);
 BENCHMARK_CAPTURE(BM_RecordingLoop, mono_sliding_scalar, bed_gen_scalar, everywhere, 1, true);
+BENCHMARK_CAPTURE(BM_PulseLoop, steady_scalar, pulse_gen_scalar, everywhere, "200@10/50", "200@10/50");
 BENCHMARK_CAPTURE(BM_Reduction, scalar, dither_reduce_scalar, everywhere);
 #if ZOVERAR_HAVE_AVX2_CODE
 BENCHMARK_CAPTURE(BM_VoiceLoop, avx2, bin_gen_avx2, avx2);
@@ -272,6 +274,8 @@ BENCHMARK_CAPTURE(BM_NoiseLoop, white_avx2, noise_gen_avx2, avx2, "white/30", "w
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_avx2, noise_gen_avx2, avx2, "pink/30", "pink/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, brown_avx2, noise_gen_avx2, avx2, "brown/30", "brown/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_into_brown_avx2, noise_gen_avx2, avx2, "pink/30", "brown/10");
+BENCHMARK_CAPTURE(BM_PulseLoop, sliding_avx2, pulse_gen_avx2, avx2, "200@10/50", "300@4/10");
+BENCHMARK_CAPTURE(BM_PulseLoop, steady_avx2, pulse_gen_avx2, avx2, "200@10/50", "200@10/50");
 BENCHMARK_CAPTURE(BM_Reduction, avx2, dither_reduce_avx2, avx2);
 #endif
 #if ZOVERAR_HAVE_AVX512_CODE

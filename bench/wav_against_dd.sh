@@ -2,8 +2,9 @@
 # tono-run -W against dd: one hour of sound (158,048,000 frames, 632 MB) on
 # 1, 8 and 32 channels rendered to out.wav on a memory file system, each
 # paired with dd writing the same number of bytes to the same file system,
-# and the ratio of the two; the same for 32 channels and 15 minutes with
-# both pinned to two cores (taskset -c 0,1), as on a small laptop; then peak
+# and the ratio of the two; the same for an hour of one binaural channel
+# over a noise bed and for 32 channels and 15 minutes with both pinned to
+# two cores (taskset -c 0,1), as on a small laptop; then peak
 # memory of a 10-minute and a 3-hour session, which must come out the same:
 # the render holds a fixed number of chunk buffers per thread, whatever the
 # length.
@@ -71,6 +72,28 @@ for channels in 1 8 32; do
     against_dd "$(printf "%2d channel%s" "$channels" "$([[ $channels == 1 ]] && echo " " || echo s)")" \
         "${goal[$channels]}" "hour-$channels.txt" $hour_ms
 done
+
+# One binaural channel over a noise bed that turns from pink to brown over
+# the hour: the beat's loop and the noise's crossfade, the costliest of its
+# loops.
+bed_session() {
+    local ms=$1
+    awk -v ms="$ms" 'BEGIN {
+        printf "1 10000 ~200+10/40\n"
+        for (t = 60000; t < ms; t += 60000) printf "1 %d ~200+%d/40\n", t, ((t / 60000) % 2 ? 4 : 14)
+        printf "1 %d ~-\n", ms
+        printf "2 10000 ~pink/30\n2 %d ~brown/30\n2 %d ~-\n", ms - 10000, ms
+    }'
+}
+
+echo
+echo "One hour of 1 binaural channel over a noise bed (pink turning brown), tono-run and dd both on cores 0 and 1, best of $repeats:"
+if command -v taskset > /dev/null && taskset -c 0,1 true 2> /dev/null; then
+    bed_session $hour_ms > hour-bed.txt
+    against_dd "1 channel over a bed on 2 cores" 1.5 hour-bed.txt $hour_ms taskset -c 0,1
+else
+    echo "  skipped: no taskset, or cores 0 and 1 are not this process's to use"
+fi
 
 quarter_ms=$(( 15 * 60000 ))
 echo

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "avx512_target.h"
+#include "fixed.h"
 #include "sine_table.h"
 #include "vector_stretches.h"
 
@@ -44,10 +45,6 @@ AVX512_INLINE linear_lanes linear_lanes_of(uint32_t start, int32_t step) {
 
 AVX512_INLINE void linear_step(linear_lanes* x) { x->value = _mm512_add_epi32(x->value, x->leap); }
 
-// The whole part and fraction of a 48-bit value, wrapped to 32.16.
-constexpr uint32_t whole_of(int64_t x) { return static_cast<uint32_t>(x >> 16); }
-constexpr uint32_t frac_of(int64_t x) { return static_cast<uint32_t>(x & 0xFFFF); }
-
 // A 32.16 frequency in sixteen lanes, and the sixteen frames' step that
 // moves every lane on by a stretch.
 struct accumulator {
@@ -58,15 +55,14 @@ struct accumulator {
 // Lane j: `whole`.`frac` plus j steps of `inc`.
 AVX512_INLINE accumulator accumulator_lanes(int32_t whole, int32_t frac, int32_t inc) {
     alignas(64) uint32_t w[LANES], f[LANES];
-    const int64_t start = static_cast<int64_t>(whole) * 65536 + frac;
     for (int j = 0; j < LANES; ++j) {
-        const int64_t x = start + static_cast<int64_t>(j) * inc;
-        w[j] = whole_of(x);
-        f[j] = frac_of(x);
+        const uint64_t x = fixed48_after(whole, frac, inc, static_cast<uint64_t>(j));
+        w[j] = fixed48_whole(x);
+        f[j] = fixed48_frac(x);
     }
-    const int64_t leap = static_cast<int64_t>(LANES) * inc;
-    return {_mm512_load_si512(w), _mm512_load_si512(f), _mm512_set1_epi32(as_lane(whole_of(leap))),
-            _mm512_set1_epi32(as_lane(frac_of(leap)))};
+    const uint64_t leap = fixed48_after(0, 0, inc, LANES);
+    return {_mm512_load_si512(w), _mm512_load_si512(f), _mm512_set1_epi32(as_lane(fixed48_whole(leap))),
+            _mm512_set1_epi32(as_lane(fixed48_frac(leap)))};
 }
 
 // Every lane sixteen frames on, carrying out of the fraction.

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "alloc.h"
-#include "cpu_features.h"
 #include "fixed.h"
+#include "loop_choice.h"
 #include "scanner.h"
 #include "sine_table.h"
 #include "spec_notes.h"
@@ -129,13 +129,7 @@ void bin_gen(voice* v, int32_t count, int32_t* mix) {
     // form, so that a silent channel costs next to nothing however long.
     const bin_voice* b = as_bin(v);
     if (b->amp_inc == 0 && (b->amp >> 20) == 0) return bin_seek(as_bin(v), static_cast<uint32_t>(count));
-#if ZOVERAR_HAVE_AVX512_CODE
-    if (cpu_has_avx512()) return bin_gen_avx512(as_bin(v), count, mix);
-#endif
-#if ZOVERAR_HAVE_AVX2_CODE
-    if (cpu_has_avx2()) return bin_gen_avx2(as_bin(v), count, mix);
-#endif
-    bin_gen_scalar(as_bin(v), count, mix);
+    chosen_loops().bin_gen(as_bin(v), count, mix);
 }
 
 void bin_gen_scalar(bin_voice* voice_state, int32_t count, int32_t* mix) {

@@ -57,7 +57,8 @@ void bin_seek(voice* v, uint32_t frames);
 // The reference loop, one frame at a time; the fallback everywhere.
 void bin_gen_scalar(bin_voice* v, int32_t count, int32_t* mix);
 #if ZOVERAR_HAVE_AVX2_CODE
-// Eight frames a step (binaural_avx2.cpp). Only where cpu_can_run_avx2().
+// Eight frames a step (binaural_avx2.cpp, the lanes in avx2_lanes.h). Only
+// where cpu_can_run_avx2().
 void bin_gen_avx2(bin_voice* v, int32_t count, int32_t* mix);
 #endif
 #if ZOVERAR_HAVE_AVX512_CODE

@@ -4,6 +4,7 @@
 #include "alloc.h"
 #include "context.h"
 #include "error.h"
+#include "loop_choice.h"
 #include "sine_table.h"
 
 namespace zoverar {
@@ -45,6 +46,7 @@ tono_ctx* tono_init(double rate) {
     ctx->genbuf = new (std::nothrow) int32_t[2 * static_cast<std::size_t>(ctx->genbuf_len)]();
     if (ctx->genbuf == nullptr) error("Out of memory");
     sin_table_setup();
+    settle_loop_choice(ctx);
     return ctx;
 }
 

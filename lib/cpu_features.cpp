@@ -1,5 +1,5 @@
 // The processor check behind the choice of loop variants, and the cap that
-// ZOVERAR_SIMD puts on it.
+// ZOVERAR_SIMD puts on it. The choice itself is loop_choice.cpp's.
 #include "cpu_features.h"
 
 #include <cstdlib>
@@ -41,22 +41,27 @@ bool detect_avx512() {
 #endif
 }
 
-// Decided while the library loads, so that rendering never waits on a
-// first-use guard.
-const simd_cap cap = read_cap();
-const bool runs_avx2 = detect_avx2();
-const bool runs_avx512 = detect_avx512();
-const bool have_avx2 = cap != simd_cap::scalar && runs_avx2;
-const bool have_avx512 = cap == simd_cap::best && runs_avx512;
+// Decided once, on first use: the choice of loops asks while the library
+// loads, in whatever order the files' variables are set up.
+simd_cap the_cap() {
+    static const simd_cap cap = read_cap();
+    return cap;
+}
 
 }  // namespace
 
-bool cpu_has_avx2() { return have_avx2; }
+bool cpu_can_run_avx2() {
+    static const bool runs = detect_avx2();
+    return runs;
+}
 
-bool cpu_has_avx512() { return have_avx512; }
+bool cpu_can_run_avx512() {
+    static const bool runs = detect_avx512();
+    return runs;
+}
 
-bool cpu_can_run_avx2() { return runs_avx2; }
+bool cpu_allows_avx2() { return the_cap() != simd_cap::scalar && cpu_can_run_avx2(); }
 
-bool cpu_can_run_avx512() { return runs_avx512; }
+bool cpu_allows_avx512() { return the_cap() == simd_cap::best && cpu_can_run_avx512(); }
 
 }  // namespace zoverar

@@ -22,16 +22,22 @@
 
 namespace zoverar {
 
-// Whether this processor and its operating system run AVX2 code, and the
-// variants are not capped below it. False where the library has no AVX2
-// code. Cheap: decided once per process.
+// Whether the process renders with the AVX2 loops: this processor and its
+// operating system run AVX2 code, and the variants are not capped below it.
+// False where the library has no AVX2 code. Cheap: decided once per process
+// (loop_choice.cpp).
 bool cpu_has_avx2();
 
-// Whether this processor has AVX-512 F, BW and VL, its operating system
-// saves the mask and 512-bit registers, and the variants are not capped
-// below it. False where the library has no AVX-512 code. Cheap: decided
-// once per process.
+// Whether the process renders with the 16-lane loops: this processor has
+// AVX-512 F, BW and VL, its operating system saves the mask and 512-bit
+// registers, the variants are not capped below it, and the loops passed
+// their check on this processor when the first context was made (false
+// until then). False where the library has no AVX-512 code.
 bool cpu_has_avx512();
+
+// What the processor runs and ZOVERAR_SIMD allows, before any check.
+bool cpu_allows_avx2();
+bool cpu_allows_avx512();
 
 // What the processor and its operating system can run, whatever the cap:
 // for tests and benchmarks that run a variant directly.

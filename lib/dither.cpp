@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "loop_choice.h"
+
 namespace zoverar {
 
 namespace {
@@ -45,13 +47,7 @@ uint16_t dither_reduce_scalar(const int32_t* mix, int16_t* out, int32_t frames, 
 }
 
 uint16_t dither_reduce(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d) {
-#if ZOVERAR_HAVE_AVX512_CODE
-    if (cpu_has_avx512()) return dither_reduce_avx512(mix, out, frames, d);
-#endif
-#if ZOVERAR_HAVE_AVX2_CODE
-    if (cpu_has_avx2()) return dither_reduce_avx2(mix, out, frames, d);
-#endif
-    return dither_reduce_scalar(mix, out, frames, d);
+    return chosen_loops().dither_reduce(mix, out, frames, d);
 }
 
 }  // namespace zoverar

@@ -10,6 +10,7 @@
 #include "alloc.h"
 #include "cpu_features.h"
 #include "fixed.h"
+#include "loop_choice.h"
 #include "noise_rows.h"
 #include "scanner.h"
 #include "slide_steps.h"
@@ -179,14 +180,7 @@ void noise_loop(noise_voice& v, int32_t count, int32_t* mix) {
 }  // namespace
 
 void noise_gen(voice* voice_header, int32_t count, int32_t* mix) {
-    start_noise(as_noise(voice_header));
-#if ZOVERAR_HAVE_AVX512_CODE
-    if (cpu_has_avx512()) return noise_gen_avx512(as_noise(voice_header), count, mix);
-#endif
-#if ZOVERAR_HAVE_AVX2_CODE
-    if (cpu_has_avx2()) return noise_gen_avx2(as_noise(voice_header), count, mix);
-#endif
-    noise_gen_scalar(as_noise(voice_header), count, mix);
+    chosen_loops().noise_gen(as_noise(voice_header), count, mix);
 }
 
 void noise_gen_scalar(noise_voice* voice_state, int32_t count, int32_t* mix) {

@@ -3,8 +3,8 @@
 #include "pulse.h"
 
 #include "alloc.h"
-#include "cpu_features.h"
 #include "fixed.h"
+#include "loop_choice.h"
 #include "scanner.h"
 #include "sine_table.h"
 #include "slide_steps.h"
@@ -116,10 +116,7 @@ void pulse_xfer(voice* from, voice* to) {
 }
 
 void pulse_gen(voice* voice_header, int32_t count, int32_t* mix) {
-#if ZOVERAR_HAVE_AVX512_CODE
-    if (cpu_has_avx512()) return pulse_gen_avx512(as_pulse(voice_header), count, mix);
-#endif
-    pulse_gen_scalar(as_pulse(voice_header), count, mix);
+    chosen_loops().pulse_gen(as_pulse(voice_header), count, mix);
 }
 
 void pulse_gen_scalar(pulse_voice* voice_state, int32_t count, int32_t* mix) {

@@ -46,6 +46,11 @@ void pulse_seek(voice* v, uint32_t frames);
 //
 // The reference loop, one frame at a time; the fallback everywhere.
 void pulse_gen_scalar(pulse_voice* v, int32_t count, int32_t* mix);
+#if ZOVERAR_HAVE_AVX2_CODE
+// Eight frames a step (pulse_avx2.cpp, the lanes in avx2_lanes.h). Only
+// where cpu_can_run_avx2().
+void pulse_gen_avx2(pulse_voice* v, int32_t count, int32_t* mix);
+#endif
 #if ZOVERAR_HAVE_AVX512_CODE
 // Sixteen frames a step (the lanes in pulse_avx512_lanes.h). Only where
 // cpu_can_run_avx512().
@@ -54,7 +59,7 @@ void pulse_gen_avx512(pulse_voice* v, int32_t count, int32_t* mix);
 
 // Whether the voice's frequencies step as 48-bit numbers from here on, as
 // slides set them up, so that seeking may take the closed form and the
-// vector loop may step sixteen frames at once.
+// vector loops may step eight or sixteen frames at once.
 constexpr bool steps_linearly(const pulse_voice& v) {
     return fraction_in_range(v.carrier_frac) && fraction_in_range(v.rate_frac) && v.carrier_inc <= MAX_FREQ_STEP &&
            v.rate_inc <= MAX_FREQ_STEP;

@@ -93,9 +93,8 @@ progression progress(int32_t value, int32_t frac, int32_t step, uint32_t k) {
     const auto start_frac = static_cast<uint64_t>(frac);
 
     const uint64_t sum = n * start + whole * (n * (n - 1) / 2) + floor_sum(n, 0x10000, part, start_frac);
-    const uint64_t carried = part * n + start_frac;  // below 2^48
-    const uint64_t end = start + whole * n + (carried >> 16);
-    return {static_cast<int32_t>(static_cast<uint32_t>(end)), static_cast<int32_t>(carried & 0xFFFFu),
+    const uint64_t end = fixed48_after(value, frac, step, n);
+    return {static_cast<int32_t>(fixed48_whole(end)), static_cast<int32_t>(fixed48_frac(end)),
             static_cast<uint32_t>(sum)};
 }
 

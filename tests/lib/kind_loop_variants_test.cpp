@@ -22,6 +22,9 @@ using noise_loop = void (*)(noise_voice*, int32_t, int32_t*);
 
 std::vector<variant<pulse_loop>> vector_pulse_loops() {
     std::vector<variant<pulse_loop>> all;
+#if ZOVERAR_HAVE_AVX2_CODE
+    all.push_back({"avx2", pulse_gen_avx2, lacking_avx2()});
+#endif
 #if ZOVERAR_HAVE_AVX512_CODE
     all.push_back({"avx512", pulse_gen_avx512, lacking_avx512()});
 #endif

@@ -11,8 +11,9 @@
 #include "zoverar.h"
 
 int main() {
-    std::fprintf(stderr, "avx2 %d avx512 %d\n", zoverar::cpu_has_avx2() ? 1 : 0, zoverar::cpu_has_avx512() ? 1 : 0);
     tono_ctx* ctx = tono_init(44100);
+    // The first context settles the choice.
+    std::fprintf(stderr, "avx2 %d avx512 %d\n", zoverar::cpu_has_avx2() ? 1 : 0, zoverar::cpu_has_avx512() ? 1 : 0);
     struct event {
         int32_t channel, time;
         int slide;
