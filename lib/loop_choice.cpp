@@ -15,13 +15,6 @@ namespace {
 
 constexpr loop_set scalar_loops{dither_reduce_scalar, bin_gen_scalar, pulse_gen_scalar, noise_gen_scalar};
 
-// The best variants short of the 16-lane ones.
-loop_set lesser_loops() {
-#if ZOVERAR_HAVE_AVX2_CODE
-    if (cpu_allows_avx2()) return {dither_reduce_avx2, bin_gen_avx2, pulse_gen_avx2, noise_gen_avx2};
-#endif
-    return scalar_loops;
-}
 
 // The one-frame loops from the start, so that no loop is ever missing; the
 // lesser vector loops while the library loads; the check may raise it once.
@@ -200,6 +193,13 @@ bool reductions_agree(decltype(loop_set::dither_reduce) wide) {
 }
 
 }  // namespace
+
+loop_set lesser_loops() {
+#if ZOVERAR_HAVE_AVX2_CODE
+    if (cpu_allows_avx2()) return {dither_reduce_avx2, bin_gen_avx2, pulse_gen_avx2, noise_gen_avx2};
+#endif
+    return scalar_loops;
+}
 
 bool loops_agree_with_scalar(const loop_set& wide, tono_ctx* ctx) {
     bool agree = reductions_agree(wide.dither_reduce);

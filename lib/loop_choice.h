@@ -30,6 +30,10 @@ struct loop_set {
 // The loops this process renders with.
 const loop_set& chosen_loops();
 
+// The best variants short of the 16-lane ones that the processor runs and
+// ZOVERAR_SIMD allows: what a process keeps when the 16-lane loops fail.
+loop_set lesser_loops();
+
 // Run by every tono_init, before it returns; checks the 16-lane loops the
 // first time (thread-safe: concurrent first contexts wait for the one
 // check). `ctx` serves the check's noise voices.

@@ -180,10 +180,14 @@ void bed_dump(voice* voice_header, FILE* out) {
     std::fprintf(out, "    amp:     %08X,      inc %08X\n", v->amp, static_cast<unsigned>(v->amp_inc));
 }
 
+const char* bed_name(const voice* voice_header) {
+    const bed_voice* v = as_bed(voice_header);
+    return v->rec != nullptr ? v->rec->name.c_str() : nullptr;
+}
+
 void bed_view(const voice* voice_header, double, tono_voice_view* out) {
     const bed_voice* v = as_bed(voice_header);
     out->kind = TONO_KIND_RECORDING;
-    out->recording = v->rec != nullptr ? v->rec->name.c_str() : nullptr;
     out->amplitude = v->amp / 4294967295.0;
     out->amplitude_step = v->amp_inc / 4294967295.0;
     out->slides = v->amp_inc != 0;

@@ -31,6 +31,8 @@ void bed_slide(voice* v, voice* next);
 void bed_xfer(voice* from, voice* to);
 void bed_gen(voice* v, int32_t count, int32_t* mix);
 void bed_dump(voice* v, FILE* out);
+// The name of the recording the voice plays (null for a silence).
+const char* bed_name(const voice* v);
 void bed_view(const voice* v, double rate, tono_voice_view* out);
 void bed_seek(voice* v, uint32_t frames);
 

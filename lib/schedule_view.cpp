@@ -10,16 +10,19 @@
 #include "context.h"
 #include "error.h"
 #include "fixed.h"
+#include "recording_bed.h"
 
 namespace zoverar {
 
 namespace {
 
 // The view lives in one allocation: the record, then its channels, then all
-// voices of all channels, so that one free() releases it.
+// voices of all channels, then each voice's recording name (null for the
+// other kinds), so that one free() releases it.
 struct view_layout {
     std::size_t channels_at;
     std::size_t voices_at;
+    std::size_t names_at;
     std::size_t size;
 };
 
@@ -27,8 +30,17 @@ view_layout layout_for(std::size_t channels, std::size_t voices) {
     view_layout l{};
     l.channels_at = sizeof(tono_schedule_view);
     l.voices_at = l.channels_at + channels * sizeof(tono_channel_view);
-    l.size = l.voices_at + voices * sizeof(tono_voice_view);
+    const std::size_t voices_end = l.voices_at + voices * sizeof(tono_voice_view);
+    l.names_at = (voices_end + alignof(const char*) - 1) / alignof(const char*) * alignof(const char*);
+    l.size = l.names_at + voices * sizeof(const char*);
     return l;
+}
+
+// The layout of a view that is made already.
+view_layout layout_of(const tono_schedule_view& view) {
+    std::size_t voices = 0;
+    for (int32_t c = 0; c < view.count; ++c) voices += static_cast<std::size_t>(view.channels[c].count);
+    return layout_for(static_cast<std::size_t>(view.count), voices);
 }
 
 static_assert(sizeof(tono_schedule_view) % alignof(tono_channel_view) == 0);
@@ -134,6 +146,7 @@ tono_schedule_view* tono_view(tono_ctx* ctx) {
     auto* view = new (base) tono_schedule_view{};
     auto* channel_views = reinterpret_cast<tono_channel_view*>(base + l.channels_at);
     auto* voice_views = reinterpret_cast<tono_voice_view*>(base + l.voices_at);
+    auto* names = reinterpret_cast<const char**>(base + l.names_at);
 
     view->rate = ctx->rate;
     view->now = now;
@@ -144,6 +157,7 @@ tono_schedule_view* tono_view(tono_ctx* ctx) {
         for (const voice* v = ch->cur; v != nullptr; v = v->next) {
             if (!sounds(v, now)) continue;
             describe(v, ctx->rate, new (voice_views++) tono_voice_view{});
+            *names++ = v->type == recording_type ? bed_name(v) : nullptr;
             ++cv->count;
         }
     }
@@ -151,6 +165,14 @@ tono_schedule_view* tono_view(tono_ctx* ctx) {
 }
 
 void tono_view_free(tono_schedule_view* view) { std::free(view); }
+
+const char* tono_view_recording(const tono_schedule_view* view, const tono_voice_view* voice) {
+    const view_layout l = layout_of(*view);
+    const auto* base = reinterpret_cast<const unsigned char*>(view);
+    const auto* first = reinterpret_cast<const tono_voice_view*>(base + l.voices_at);
+    const auto* names = reinterpret_cast<const char* const*>(base + l.names_at);
+    return names[voice - first];
+}
 
 double tono_view_peak(const tono_schedule_view* view, int32_t* time) {
     // A stretch's largest value lies at its first frame or at its last.

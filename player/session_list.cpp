@@ -20,7 +20,8 @@ const char* noiseColourName(int colour) {
     }
 }
 
-void listVoice(const tono_voice_view& voice, double rate, std::FILE* out) {
+void listVoice(const tono_schedule_view& view, const tono_voice_view& voice, std::FILE* out) {
+    const double rate = view.rate;
     const std::string start = clockText(voice.time, rate);
     const std::string ms = fileMillisecondsText(voice.time);
     const char* slides = voice.slides ? slidesMark : "";
@@ -41,7 +42,8 @@ void listVoice(const tono_voice_view& voice, double rate, std::FILE* out) {
     if (voice.kind == TONO_KIND_RECORDING) {
         // The file's name in the carrier's column, the amplitude in its own
         // column as long as the name leaves room.
-        const std::string name = voice.recording != nullptr ? voice.recording : "";
+        const char* recording = tono_view_recording(&view, &voice);
+        const std::string name = recording != nullptr ? recording : "";
         const int pad = std::max(0, 51 - std::max(12, static_cast<int>(name.size())));
         std::fprintf(out, "%12s %9s %12s%*s %11.1f%s\n", start.c_str(), ms.c_str(), name.c_str(), pad, "",
                      voice.amplitude * 100, slides);
@@ -70,7 +72,7 @@ void listSession(const tono_schedule_view& view, const SessionPeak& peak, int32_
     for (int32_t c = 0; c < view.count; ++c) {
         const tono_channel_view& channel = view.channels[c];
         std::fprintf(out, "Channel %d:\n", channel.num);
-        for (int32_t v = 0; v < channel.count; ++v) listVoice(channel.voices[v], view.rate, out);
+        for (int32_t v = 0; v < channel.count; ++v) listVoice(view, channel.voices[v], out);
     }
     std::fprintf(out, "Length: %s (%s ms)\n", clockText(endFrames, view.rate).c_str(),
                  fileMillisecondsText(endFrames).c_str());

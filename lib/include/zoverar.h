@@ -344,9 +344,6 @@ typedef struct tono_voice_view {
     int kind;         /* TONO_KIND_BINAURAL, _NOISE, _PULSE or _RECORDING */
     int colour;       /* a noise's TONO_NOISE_ colour (0 for the others) */
     double rate;      /* a pulse's pulses per second, Hz (0 for the others) */
-    const char *recording; /* a recording's name as given to tono_recording(),
-                              owned by the context and valid until
-                              tono_term() (NULL for the others) */
 } tono_voice_view;
 
 /* One channel: its voices in the order they sound, the one sounding now
@@ -379,6 +376,15 @@ tono_schedule_view *tono_view(tono_ctx *ctx);
 
 /* Releases a view made by tono_view(). NULL is allowed. */
 void tono_view_free(tono_schedule_view *view);
+
+/*
+ * The name of the recording that `voice`, one of `view`'s voices, plays, as
+ * given to tono_recording(): owned by the context and valid until
+ * tono_term(). NULL for a voice of another kind. (The name is kept beside
+ * the voice records rather than in them, so that the records keep the size
+ * that programs built against earlier releases of this library step by.)
+ */
+const char *tono_view_recording(const tono_schedule_view *view, const tono_voice_view *voice);
 
 /*
  * The largest sum of all channels' amplitudes that the schedule reaches in

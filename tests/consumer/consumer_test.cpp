@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,8 +115,10 @@ std::string variantName(const ::testing::TestParamInfo<std::string>& variant) { 
 INSTANTIATE_TEST_SUITE_P(Package, Installed, ::testing::Values("static", "shared"), variantName);
 
 // The version node of every symbol of the package, as the symbol map
-// names it.
-constexpr const char* versionNode = "ZOVERAR_3.0";
+// names it: the release that first had it.
+const std::set<std::string> addedIn3_1 = {"tono_recording", "tono_spec_note", "tono_view_first_over",
+                                          "tono_view_recording"};
+std::string versionNode(const std::string& symbol) { return addedIn3_1.count(symbol) ? "ZOVERAR_3.1" : "ZOVERAR_3.0"; }
 
 // The dynamic symbols of an ELF file, by `nm -D` with `which` (defined or
 // undefined only), each with the version node it is bound to ("" for none).
@@ -173,7 +176,7 @@ TEST(SharedLibraries, CarryTheirMajorVersionAndExportOnlyTheirOperations) {
         EXPECT_TRUE(symbols.count(library.needed));
         for (const auto& [symbol, node] : symbols) {
             EXPECT_EQ(symbol.rfind("tono_", 0), 0u) << symbol;
-            EXPECT_EQ(node, versionNode) << symbol;
+            EXPECT_EQ(node, versionNode(symbol)) << symbol;
         }
     }
 }
@@ -189,7 +192,7 @@ TEST(SharedLibraries, ProgramsLinkedAgainstThemRecordTheVersionOfEachOperation) 
         for (const auto& [symbol, node] : dynamicSymbols(program, "--undefined-only")) {
             if (symbol.rfind("tono_", 0) != 0) continue;
             ++operations;
-            EXPECT_EQ(node, versionNode) << symbol;
+            EXPECT_EQ(node, versionNode(symbol)) << symbol;
         }
         EXPECT_GT(operations, 0u);
     }

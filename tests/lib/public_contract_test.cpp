@@ -3,6 +3,7 @@
 // overloaded mix, what a rejected text still does, and the rate limits.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -182,4 +183,13 @@ TEST(Rate, LowestRateRendersInBlocksOfOneFrame) {
 }
 
 }  // namespace
+// A view hands its voice records out as an array, so a program built
+// against an earlier release steps through them by that release's size: a
+// record that grew would be read wrongly. The record ends with `rate`, as
+// it has since 3.0; what later releases tell of a voice comes through calls.
+TEST(PublicContract, TheVoiceRecordKeepsItsSize) {
+    EXPECT_EQ(sizeof(tono_voice_view), (offsetof(tono_voice_view, rate) + sizeof(double) + alignof(tono_voice_view) - 1) /
+                                           alignof(tono_voice_view) * alignof(tono_voice_view));
+}
+
 }  // namespace zoverar

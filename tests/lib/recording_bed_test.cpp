@@ -244,7 +244,9 @@ TEST(RecordingBed, TextsOfOtherKindsStayTheirs) {
         const tono_voice_view& v = view->channels[0].voices[view->channels[0].count - 1];
         EXPECT_EQ(v.kind, c.kind);
         if (c.kind == TONO_KIND_RECORDING) {
-            EXPECT_STREQ(v.recording, name.c_str());
+            EXPECT_STREQ(tono_view_recording(view, &v), name.c_str());
+        } else {
+            EXPECT_EQ(tono_view_recording(view, &v), nullptr);
         }
         tono_view_free(view);
         tono_term(ctx);

@@ -12,14 +12,6 @@
 namespace zoverar::testing {
 namespace {
 
-// The loops a process takes when the 16-lane ones are not to be had.
-loop_set lesser_loops() {
-#if ZOVERAR_HAVE_AVX2_CODE
-    if (cpu_allows_avx2()) return {dither_reduce_avx2, bin_gen_avx2, pulse_gen_avx2, noise_gen_scalar};
-#endif
-    return {dither_reduce_scalar, bin_gen_scalar, pulse_gen_scalar, noise_gen_scalar};
-}
-
 // Whether a test of this process has made the choice already: the next
 // one has nothing to see (ctest runs each alone).
 bool chosen_here = false;
