@@ -172,31 +172,32 @@ void renderShare(tono_ctx* ctx, const Chunks& chunks, ChunkRing& ring, unsigned 
     tono_worker_free(worker);
 }
 
-// Joins the render threads however the writing ends, a throwing write()
-// included.
-class RenderThreads {
+// Waits for the render threads' shares however the writing ends, a throwing
+// write() included.
+class RenderShares {
 public:
-    explicit RenderThreads(ChunkRing& ring) : ring_(ring) {}
-    ~RenderThreads() {
+    RenderShares(ChunkRing& ring, RenderCrew& crew) : ring_(ring), crew_(crew) {}
+    ~RenderShares() {
         ring_.abandon();
-        for (std::thread& t : threads_) t.join();
+        crew_.finish();
     }
+    RenderShares(const RenderShares&) = delete;
+    RenderShares& operator=(const RenderShares&) = delete;
     void start(tono_ctx* ctx, const Chunks& chunks, unsigned count) {
-        for (unsigned i = 0; i < count; ++i)
-            threads_.emplace_back(renderShare, ctx, std::cref(chunks), std::ref(ring_), i, count);
+        crew_.start(count, [ctx, &chunks, &ring = ring_, count](unsigned i) { renderShare(ctx, chunks, ring, i, count); });
     }
 
 private:
     ChunkRing& ring_;
-    std::vector<std::thread> threads_;
+    RenderCrew& crew_;
 };
 
-int32_t renderInParallel(tono_ctx* ctx, const Chunks& chunks, unsigned threads,
+int32_t renderInParallel(tono_ctx* ctx, const Chunks& chunks, RenderCrew& crew, unsigned threads,
                          const std::function<void(const void*, int32_t)>& write, const std::function<bool()>& stop) {
     ChunkRing ring(chunks, threads);
     int64_t chunk = 0;
     {
-        RenderThreads renderers(ring);
+        RenderShares renderers(ring, crew);
         renderers.start(ctx, chunks, threads);
         for (; chunk < chunks.count() && !stop(); ++chunk) {
             ring.awaitReady(chunk);
@@ -226,6 +227,13 @@ unsigned affinityCores() {
     return 0;
 }
 
+// The threads a render uses: as asked (0: one per core), within the bounds
+// and no more than there are chunks.
+unsigned threadsFor(const Chunks& chunks, unsigned asked) {
+    if (asked == 0) asked = defaultRenderThreads();
+    return static_cast<unsigned>(std::min<int64_t>({asked, maxRenderThreads, chunks.count()}));
+}
+
 }  // namespace
 
 unsigned defaultRenderThreads() {
@@ -234,14 +242,84 @@ unsigned defaultRenderThreads() {
     return std::clamp(cores, 1u, maxRenderThreads);
 }
 
+// A crew's threads wait for a job; each run of a job has a number, so that
+// a thread takes part in each run once.
+struct RenderCrew::State {
+    std::mutex mutex;
+    std::condition_variable started;   // the threads wait here for a run
+    std::condition_variable finished;  // finish() waits here
+    std::function<void(unsigned)> job;
+    unsigned count = 0;    // threads 0 to count - 1 take part in the run
+    unsigned running = 0;  // those not yet done with it
+    uint64_t run = 0;
+    bool closing = false;
+    std::vector<std::thread> threads;
+
+    void serve(unsigned index) {
+        uint64_t seen = 0;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            started.wait(lock, [&] { return closing || run != seen; });
+            if (closing) return;
+            seen = run;
+            if (index >= count) continue;
+            lock.unlock();
+            job(index);
+            lock.lock();
+            if (--running == 0) finished.notify_one();
+        }
+    }
+};
+
+RenderCrew::RenderCrew(unsigned threads) : state_(std::make_unique<State>()) {
+    threads = std::clamp(threads, 1u, maxRenderThreads);
+    for (unsigned i = 0; i < threads; ++i) state_->threads.emplace_back(&State::serve, state_.get(), i);
+}
+
+RenderCrew::~RenderCrew() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->closing = true;
+    }
+    state_->started.notify_all();
+    for (std::thread& t : state_->threads) t.join();
+}
+
+unsigned RenderCrew::size() const { return static_cast<unsigned>(state_->threads.size()); }
+
+void RenderCrew::start(unsigned count, std::function<void(unsigned)> job) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->job = std::move(job);
+        state_->count = std::min(count, size());
+        state_->running = state_->count;
+        ++state_->run;
+    }
+    state_->started.notify_all();
+}
+
+void RenderCrew::finish() {
+    std::unique_lock lock(state_->mutex);
+    state_->finished.wait(lock, [&] { return state_->running == 0; });
+}
+
 int32_t renderInOrder(tono_ctx* ctx, int32_t frames, unsigned threads, ChunkGrid grid,
                       const std::function<void(const void*, int32_t)>& write, const std::function<bool()>& stop) {
     if (frames <= 0) return 0;
-    if (threads == 0) threads = defaultRenderThreads();
     const Chunks chunks(frames, grid);
-    threads = static_cast<unsigned>(std::min<int64_t>({threads, maxRenderThreads, chunks.count()}));
+    threads = threadsFor(chunks, threads);
     if (threads <= 1) return renderSequentially(ctx, Chunks(frames, {blockFrames, grid.lead}), write, stop);
-    return renderInParallel(ctx, chunks, threads, write, stop);
+    RenderCrew crew(threads);
+    return renderInParallel(ctx, chunks, crew, threads, write, stop);
+}
+
+int32_t renderInOrder(tono_ctx* ctx, int32_t frames, RenderCrew& crew, unsigned threads, ChunkGrid grid,
+                      const std::function<void(const void*, int32_t)>& write, const std::function<bool()>& stop) {
+    if (frames <= 0) return 0;
+    const Chunks chunks(frames, grid);
+    threads = threadsFor(chunks, threads == 0 ? crew.size() : std::min(threads, crew.size()));
+    if (threads <= 1) return renderSequentially(ctx, Chunks(frames, {blockFrames, grid.lead}), write, stop);
+    return renderInParallel(ctx, chunks, crew, threads, write, stop);
 }
 
 }  // namespace player
