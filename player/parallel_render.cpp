@@ -68,13 +68,14 @@ private:
 // The one thread's render, as the sequential player does it.
 int32_t renderSequentially(tono_ctx* ctx, const Chunks& blocks, const std::function<void(const void*, int32_t)>& write,
                            const std::function<bool()>& stop) {
-    std::vector<int16_t> block(channels * static_cast<std::size_t>(blocks.size()));
+    // Left uninitialised: each block is rendered whole before it goes out.
+    const auto block = std::make_unique_for_overwrite<int16_t[]>(channels * static_cast<std::size_t>(blocks.size()));
     int64_t b = 0;
     for (; b < blocks.count() && !stop(); ++b) {
         const int32_t n = blocks.length(b);
-        tono_gen(ctx, block.data(), n);
-        toLittleEndian(block.data(), channels * static_cast<std::size_t>(n));
-        write(block.data(), bytesPerFrame * n);
+        tono_gen(ctx, block.get(), n);
+        toLittleEndian(block.get(), channels * static_cast<std::size_t>(n));
+        write(block.get(), bytesPerFrame * n);
     }
     return blocks.start(b);
 }
@@ -184,7 +185,8 @@ public:
     RenderShares(const RenderShares&) = delete;
     RenderShares& operator=(const RenderShares&) = delete;
     void start(tono_ctx* ctx, const Chunks& chunks, unsigned count) {
-        crew_.start(count, [ctx, &chunks, &ring = ring_, count](unsigned i) { renderShare(ctx, chunks, ring, i, count); });
+        crew_.start(count,
+                    [ctx, &chunks, &ring = ring_, count](unsigned i) { renderShare(ctx, chunks, ring, i, count); });
     }
 
 private:
