@@ -244,30 +244,35 @@ unsigned defaultRenderThreads() {
     return std::clamp(cores, 1u, maxRenderThreads);
 }
 
-// A crew's threads wait for a job; each run of a job has a number, so that
-// a thread takes part in each run once.
+// Each of a crew's threads waits for a run at a seat of its own, so that a
+// run wakes just the threads it needs, none of them queueing for another's
+// lock; the last one done wakes finish().
 struct RenderCrew::State {
-    std::mutex mutex;
-    std::condition_variable started;   // the threads wait here for a run
-    std::condition_variable finished;  // finish() waits here
-    std::function<void(unsigned)> job;
-    unsigned count = 0;    // threads 0 to count - 1 take part in the run
-    unsigned running = 0;  // those not yet done with it
-    uint64_t run = 0;
-    bool closing = false;
+    struct Seat {
+        std::mutex mutex;
+        std::condition_variable called;
+        uint64_t run = 0;  // the runs the thread was called to
+        bool closing = false;
+    };
+    std::unique_ptr<Seat[]> seats;
     std::vector<std::thread> threads;
+    // Set before the threads of a run are called, read by them after.
+    std::function<void(unsigned)> job;
+    std::mutex doneMutex;
+    std::condition_variable finished;
+    unsigned running = 0;  // the threads not yet done with the run
 
     void serve(unsigned index) {
-        uint64_t seen = 0;
-        std::unique_lock lock(mutex);
-        for (;;) {
-            started.wait(lock, [&] { return closing || run != seen; });
-            if (closing) return;
-            seen = run;
-            if (index >= count) continue;
-            lock.unlock();
+        Seat& seat = seats[index];
+        for (uint64_t seen = 0;;) {
+            {
+                std::unique_lock lock(seat.mutex);
+                seat.called.wait(lock, [&] { return seat.closing || seat.run != seen; });
+                if (seat.closing) return;
+                seen = seat.run;
+            }
             job(index);
-            lock.lock();
+            std::lock_guard lock(doneMutex);
             if (--running == 0) finished.notify_one();
         }
     }
@@ -275,33 +280,43 @@ struct RenderCrew::State {
 
 RenderCrew::RenderCrew(unsigned threads) : state_(std::make_unique<State>()) {
     threads = std::clamp(threads, 1u, maxRenderThreads);
+    state_->seats = std::make_unique<State::Seat[]>(threads);
     for (unsigned i = 0; i < threads; ++i) state_->threads.emplace_back(&State::serve, state_.get(), i);
 }
 
 RenderCrew::~RenderCrew() {
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->closing = true;
+    for (std::size_t i = 0; i < state_->threads.size(); ++i) {
+        State::Seat& seat = state_->seats[i];
+        {
+            std::lock_guard lock(seat.mutex);
+            seat.closing = true;
+        }
+        seat.called.notify_one();
     }
-    state_->started.notify_all();
     for (std::thread& t : state_->threads) t.join();
 }
 
 unsigned RenderCrew::size() const { return static_cast<unsigned>(state_->threads.size()); }
 
 void RenderCrew::start(unsigned count, std::function<void(unsigned)> job) {
+    count = std::min(count, size());
+    state_->job = std::move(job);
     {
-        std::lock_guard lock(state_->mutex);
-        state_->job = std::move(job);
-        state_->count = std::min(count, size());
-        state_->running = state_->count;
-        ++state_->run;
+        std::lock_guard lock(state_->doneMutex);
+        state_->running = count;
     }
-    state_->started.notify_all();
+    for (unsigned i = 0; i < count; ++i) {
+        State::Seat& seat = state_->seats[i];
+        {
+            std::lock_guard lock(seat.mutex);
+            ++seat.run;
+        }
+        seat.called.notify_one();
+    }
 }
 
 void RenderCrew::finish() {
-    std::unique_lock lock(state_->mutex);
+    std::unique_lock lock(state_->doneMutex);
     state_->finished.wait(lock, [&] { return state_->running == 0; });
 }
 
