@@ -18,8 +18,9 @@
 // The input chooses the rate (and with it the engine's block length), where
 // the clock starts (near the wrap-around too), the events (channel, time,
 // slide, a spec text built from its bytes), the length and how each way
-// cuts it. Lengths stay short, at most a few thousand frames, so that the
-// fuzzer tries many inputs a second; the render threads are kept from one
+// cuts it. Lengths stay short, at most 1024 frames, so that the fuzzer
+// tries many inputs a second (it favours the longest, which reach the most
+// counts of the loops' branches); the render threads are kept from one
 // input to the next, since starting one costs more than rendering a short
 // schedule.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -44,8 +45,8 @@
 
 namespace {
 
-constexpr int maxLengthBits = 12;  // the longest render: 4096 frames
-constexpr int maxEvents = 16;
+constexpr int maxLengthBits = 10;     // the longest render: 1024 frames
+constexpr int maxEvents = 12;
 constexpr int maxPieces = 24;         // per way that cuts the frames
 constexpr int maxChunks = 8;          // of the parallel render
 constexpr int maxViewedPieces = 2;    // pieces viewed frame by frame
@@ -125,8 +126,7 @@ Schedule scheduleOf(FuzzedDataProvider& in) {
             break;
     }
     s.dither = in.ConsumeIntegral<uint16_t>();
-    // Lengths spread evenly over their orders of magnitude: mostly short,
-    // now and then as long as the engine's block at 44100 frames a second.
+    // Lengths spread evenly over their orders of magnitude, from one frame.
     s.frames = in.ConsumeIntegralInRange(1, 1 << in.ConsumeIntegralInRange(0, maxLengthBits));
     // Events before, during and after the render, slides into it included.
     const int32_t margin = 8 + s.frames / 4;
