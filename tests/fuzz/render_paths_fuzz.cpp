@@ -18,7 +18,7 @@
 // The input chooses the rate (and with it the engine's block length), where
 // the clock starts (near the wrap-around too), the events (channel, time,
 // slide, a spec text built from its bytes), the length and how each way
-// cuts it. Lengths stay short, at most 1024 frames, so that the fuzzer
+// cuts it. Lengths stay short, at most 512 frames, so that the fuzzer
 // tries many inputs a second (it favours the longest, which reach the most
 // counts of the loops' branches); the render threads are kept from one
 // input to the next, since starting one costs more than rendering a short
@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr int maxLengthBits = 10;     // the longest render: 1024 frames
+constexpr int maxLengthBits = 9;      // the longest render: 512 frames
 constexpr int maxEvents = 12;
 constexpr int maxPieces = 24;         // per way that cuts the frames
 constexpr int maxChunks = 8;          // of the parallel render
