@@ -69,13 +69,14 @@ private:
 // The one thread's render, as the sequential player does it.
 int32_t renderSequentially(tono_ctx* ctx, const Chunks& blocks, const std::function<void(const void*, int32_t)>& write,
                            const std::function<bool()>& stop) {
-    std::vector<int16_t> block(channels * static_cast<std::size_t>(blocks.size()));
+    // Left uninitialised: each block is rendered whole before it goes out.
+    const auto block = std::make_unique_for_overwrite<int16_t[]>(channels * static_cast<std::size_t>(blocks.size()));
     int64_t b = 0;
     for (; b < blocks.count() && !stop(); ++b) {
         const int32_t n = blocks.length(b);
-        tono_gen(ctx, block.data(), n);
-        toLittleEndian(block.data(), channels * static_cast<std::size_t>(n));
-        write(block.data(), bytesPerFrame * n);
+        tono_gen(ctx, block.get(), n);
+        toLittleEndian(block.get(), channels * static_cast<std::size_t>(n));
+        write(block.get(), bytesPerFrame * n);
     }
     return blocks.start(b);
 }
@@ -173,32 +174,33 @@ void renderShare(tono_ctx* ctx, const Chunks& chunks, ChunkRing& ring, unsigned 
     tono_worker_free(worker);
 }
 
-// Joins the render threads however the writing ends, a throwing write()
-// included.
-class RenderThreads {
+// Waits for the render threads' shares however the writing ends, a throwing
+// write() included.
+class RenderShares {
 public:
-    explicit RenderThreads(ChunkRing& ring) : ring_(ring) {}
-    ~RenderThreads() {
+    RenderShares(ChunkRing& ring, RenderCrew& crew) : ring_(ring), crew_(crew) {}
+    ~RenderShares() {
         ring_.abandon();
-        for (std::thread& t : threads_) t.join();
+        crew_.finish();
     }
+    RenderShares(const RenderShares&) = delete;
+    RenderShares& operator=(const RenderShares&) = delete;
     void start(tono_ctx* ctx, const Chunks& chunks, unsigned count) {
-        const NewThreadsLeaveStopSignals stopsHere;
-        for (unsigned i = 0; i < count; ++i)
-            threads_.emplace_back(renderShare, ctx, std::cref(chunks), std::ref(ring_), i, count);
+        crew_.start(count,
+                    [ctx, &chunks, &ring = ring_, count](unsigned i) { renderShare(ctx, chunks, ring, i, count); });
     }
 
 private:
     ChunkRing& ring_;
-    std::vector<std::thread> threads_;
+    RenderCrew& crew_;
 };
 
-int32_t renderInParallel(tono_ctx* ctx, const Chunks& chunks, unsigned threads,
+int32_t renderInParallel(tono_ctx* ctx, const Chunks& chunks, RenderCrew& crew, unsigned threads,
                          const std::function<void(const void*, int32_t)>& write, const std::function<bool()>& stop) {
     ChunkRing ring(chunks, threads);
     int64_t chunk = 0;
     {
-        RenderThreads renderers(ring);
+        RenderShares renderers(ring, crew);
         renderers.start(ctx, chunks, threads);
         for (; chunk < chunks.count() && !stop(); ++chunk) {
             ring.awaitReady(chunk);
@@ -228,6 +230,13 @@ unsigned affinityCores() {
     return 0;
 }
 
+// The threads a render uses: as asked (0: one per core), within the bounds
+// and no more than there are chunks.
+unsigned threadsFor(const Chunks& chunks, unsigned asked) {
+    if (asked == 0) asked = defaultRenderThreads();
+    return static_cast<unsigned>(std::min<int64_t>({asked, maxRenderThreads, chunks.count()}));
+}
+
 }  // namespace
 
 unsigned defaultRenderThreads() {
@@ -236,14 +245,101 @@ unsigned defaultRenderThreads() {
     return std::clamp(cores, 1u, maxRenderThreads);
 }
 
+// Each of a crew's threads waits for a run at a seat of its own, so that a
+// run wakes just the threads it needs, none of them queueing for another's
+// lock; the last one done wakes finish().
+struct RenderCrew::State {
+    struct Seat {
+        std::mutex mutex;
+        std::condition_variable called;
+        uint64_t run = 0;  // the runs the thread was called to
+        bool closing = false;
+    };
+    std::unique_ptr<Seat[]> seats;
+    std::vector<std::thread> threads;
+    // Set before the threads of a run are called, read by them after.
+    std::function<void(unsigned)> job;
+    std::mutex doneMutex;
+    std::condition_variable finished;
+    unsigned running = 0;  // the threads not yet done with the run
+
+    void serve(unsigned index) {
+        Seat& seat = seats[index];
+        for (uint64_t seen = 0;;) {
+            {
+                std::unique_lock lock(seat.mutex);
+                seat.called.wait(lock, [&] { return seat.closing || seat.run != seen; });
+                if (seat.closing) return;
+                seen = seat.run;
+            }
+            job(index);
+            std::lock_guard lock(doneMutex);
+            if (--running == 0) finished.notify_one();
+        }
+    }
+};
+
+RenderCrew::RenderCrew(unsigned threads) : state_(std::make_unique<State>()) {
+    threads = std::clamp(threads, 1u, maxRenderThreads);
+    state_->seats = std::make_unique<State::Seat[]>(threads);
+    // The crew's threads leave the stop signals to the thread that writes.
+    const NewThreadsLeaveStopSignals stopsHere;
+    for (unsigned i = 0; i < threads; ++i) state_->threads.emplace_back(&State::serve, state_.get(), i);
+}
+
+RenderCrew::~RenderCrew() {
+    for (std::size_t i = 0; i < state_->threads.size(); ++i) {
+        State::Seat& seat = state_->seats[i];
+        {
+            std::lock_guard lock(seat.mutex);
+            seat.closing = true;
+        }
+        seat.called.notify_one();
+    }
+    for (std::thread& t : state_->threads) t.join();
+}
+
+unsigned RenderCrew::size() const { return static_cast<unsigned>(state_->threads.size()); }
+
+void RenderCrew::start(unsigned count, std::function<void(unsigned)> job) {
+    count = std::min(count, size());
+    state_->job = std::move(job);
+    {
+        std::lock_guard lock(state_->doneMutex);
+        state_->running = count;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        State::Seat& seat = state_->seats[i];
+        {
+            std::lock_guard lock(seat.mutex);
+            ++seat.run;
+        }
+        seat.called.notify_one();
+    }
+}
+
+void RenderCrew::finish() {
+    std::unique_lock lock(state_->doneMutex);
+    state_->finished.wait(lock, [&] { return state_->running == 0; });
+}
+
 int32_t renderInOrder(tono_ctx* ctx, int32_t frames, unsigned threads, ChunkGrid grid,
                       const std::function<void(const void*, int32_t)>& write, const std::function<bool()>& stop) {
     if (frames <= 0) return 0;
-    if (threads == 0) threads = defaultRenderThreads();
     const Chunks chunks(frames, grid);
-    threads = static_cast<unsigned>(std::min<int64_t>({threads, maxRenderThreads, chunks.count()}));
+    threads = threadsFor(chunks, threads);
     if (threads <= 1) return renderSequentially(ctx, Chunks(frames, {blockFrames, grid.lead}), write, stop);
-    return renderInParallel(ctx, chunks, threads, write, stop);
+    RenderCrew crew(threads);
+    return renderInParallel(ctx, chunks, crew, threads, write, stop);
+}
+
+int32_t renderInOrder(tono_ctx* ctx, int32_t frames, RenderCrew& crew, unsigned threads, ChunkGrid grid,
+                      const std::function<void(const void*, int32_t)>& write, const std::function<bool()>& stop) {
+    if (frames <= 0) return 0;
+    const Chunks chunks(frames, grid);
+    threads = threadsFor(chunks, threads == 0 ? crew.size() : std::min(threads, crew.size()));
+    if (threads <= 1) return renderSequentially(ctx, Chunks(frames, {blockFrames, grid.lead}), write, stop);
+    return renderInParallel(ctx, chunks, crew, threads, write, stop);
 }
 
 }  // namespace player

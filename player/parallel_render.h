@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "zoverar.h"
 
@@ -42,6 +43,36 @@ struct ChunkGrid {
 // left where tono_gen() would leave them after the frames handed out. Memory
 // is a few chunks per thread, whatever the length.
 int32_t renderInOrder(tono_ctx* ctx, int32_t frames, unsigned threads, ChunkGrid grid,
+                      const std::function<void(const void*, int32_t)>& write, const std::function<bool()>& stop);
+
+// Render threads kept from one render to the next, for a caller that renders
+// many short stretches: starting a thread can cost more than rendering
+// thousands of frames. A render through renderInOrder() above starts its
+// own crew and lets it go at its end. One render at a time per crew.
+class RenderCrew {
+public:
+    // Starts `threads` threads (at least 1, at most maxRenderThreads), idle
+    // until a render gives them work.
+    explicit RenderCrew(unsigned threads);
+    ~RenderCrew();
+    RenderCrew(const RenderCrew&) = delete;
+    RenderCrew& operator=(const RenderCrew&) = delete;
+
+    unsigned size() const;
+
+    // Runs job(0) ... job(count - 1), each on a thread of its own (count at
+    // most size()), and returns at once; finish() waits for them.
+    void start(unsigned count, std::function<void(unsigned)> job);
+    void finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// renderInOrder() above on `threads` of the crew's threads (0 or more than
+// the crew holds: all of them), with the same bytes, state and stops.
+int32_t renderInOrder(tono_ctx* ctx, int32_t frames, RenderCrew& crew, unsigned threads, ChunkGrid grid,
                       const std::function<void(const void*, int32_t)>& write, const std::function<bool()>& stop);
 
 }  // namespace player

@@ -1,19 +1,34 @@
-// Fuzz target: one schedule of voices of every kind rendered five ways,
-// which must agree bit for bit: plain tono_gen, tono_gen32 frame by frame with the dither applied
-// here, render workers in pieces of random length and order, the player's
-// parallel render at 2 to 5 threads, and the player's WAV writer at 1 to 5
-// threads. Each way starts from the same context, made afresh, and the same
-// process-wide dither; the ways that move the context must leave its clock
-// and the dither where plain rendering leaves them.
+// Fuzz target: one schedule of voices of every kind rendered four ways,
+// which must agree bit for bit: plain tono_gen through the player's WAV
+// writer (which renders a schedule this short in one call), tono_gen32 in
+// pieces of random length with the dither applied here, render workers in
+// pieces of random length and order, and the player's parallel render on 2
+// or 3 threads, which then take turns at its ring of chunks. Each way
+// starts from the same context, made afresh (the workers only read theirs,
+// which the WAV writer then renders), and the same process-wide dither; the
+// ways that move the context must leave its clock, its schedule view and
+// the dither where plain rendering leaves them.
 //
-// The input chooses where the clock starts (near the wrap-around too), the
-// events (channel, time, slide, a spec text built from its bytes), the
-// length and how each way cuts it.
+// Some of the tono_gen32 pieces go frame by frame with a schedule view after
+// every frame. The view taken at the piece's first frame must give the
+// loudest sum that the frame-by-frame views show, or the one that the view
+// after the piece gives for what follows, whichever is larger; a view with
+// nothing more to come must give its own sum.
+//
+// The input chooses the rate (and with it the engine's block length), where
+// the clock starts (near the wrap-around too), the events (channel, time,
+// slide, a spec text built from its bytes), the length and how each way
+// cuts it. Lengths stay short, at most 512 frames, so that the fuzzer
+// tries many inputs a second (it favours the longest, which reach the most
+// counts of the loops' branches); the render threads are kept from one
+// input to the next, since starting one costs more than rendering a short
+// schedule.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +46,16 @@
 
 namespace {
 
+constexpr int maxLengthBits = 9;      // the longest render: 512 frames
+constexpr int maxEvents = 12;
+constexpr int maxPieces = 24;         // per way that cuts the frames
+constexpr int maxChunks = 8;          // of the parallel render
+constexpr int maxViewedPieces = 2;    // pieces viewed frame by frame
+constexpr int32_t maxViewedFrames = 16;
+// Render threads: each more to wake costs more than a short render, and
+// three of them already take turns at their ring of six chunks.
+constexpr unsigned maxThreads = 3;
+
 struct Event {
     int32_t channel;
     int32_t time;  // from the clock's start
@@ -39,6 +64,7 @@ struct Event {
 };
 
 struct Schedule {
+    double rate;
     int32_t clock;  // where the clock stands when the events are set
     uint16_t dither;
     std::vector<Event> events;
@@ -103,15 +129,34 @@ Schedule scheduleOf(FuzzedDataProvider& in) {
             break;
     }
     s.dither = in.ConsumeIntegral<uint16_t>();
-    s.frames = in.ConsumeIntegralInRange(1, 12000);
-    const int count = in.ConsumeIntegralInRange(0, 24);
+    // Lengths spread evenly over their orders of magnitude, from one frame.
+    s.frames = in.ConsumeIntegralInRange(1, 1 << in.ConsumeIntegralInRange(0, maxLengthBits));
+    // Events before, during and after the render, slides into it included.
+    const int32_t margin = 8 + s.frames / 4;
+    const int count = in.ConsumeIntegralInRange(0, maxEvents);
     for (int i = 0; i < count && in.remaining_bytes() > 0; ++i) {
         Event e;
         e.channel = in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 5) : in.ConsumeIntegral<int32_t>();
-        e.time = in.ConsumeIntegralInRange(-2000, s.frames + 2000);
+        e.time = in.ConsumeIntegralInRange(-margin, s.frames + margin);
         e.slide = in.ConsumeBool() ? 1 : 0;
         e.spec = specText(in);
         s.events.push_back(std::move(e));
+    }
+    // The engine renders in blocks of a tenth of a second (a power of two
+    // frames): low rates bring the blocks' boundaries into a short render,
+    // though no more than a few dozen of them, each costing a pass over
+    // every channel.
+    const int lowest = std::max(10, s.frames * 10 / 16);
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+        case 0:
+            s.rate = in.ConsumeIntegralInRange(lowest, std::max(lowest, 20000));
+            break;
+        case 1:
+            s.rate = in.ConsumeIntegralInRange(lowest, 96000);
+            break;
+        default:
+            s.rate = 44100;
+            break;
     }
     return s;
 }
@@ -119,7 +164,7 @@ Schedule scheduleOf(FuzzedDataProvider& in) {
 // A context holding the schedule, its clock at the schedule's start, and the
 // process-wide dither where the schedule wants it.
 tono_ctx* contextOf(const Schedule& s) {
-    tono_ctx* ctx = tono_init(44100);
+    tono_ctx* ctx = tono_init(s.rate);
     fuzz_support::giveRecordings(ctx);
     // An empty context: only the clock moves, by at most INT32_MAX a call.
     auto ahead = static_cast<uint32_t>(s.clock);
@@ -136,69 +181,203 @@ tono_ctx* contextOf(const Schedule& s) {
     return ctx;
 }
 
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+// The schedule view, every field of it, for comparing two contexts.
+std::vector<double> viewOf(tono_ctx* ctx) {
+    tono_schedule_view* view = tono_view(ctx);
+    std::vector<double> fields{view->rate, static_cast<double>(view->now), static_cast<double>(view->count)};
+    for (int32_t c = 0; c < view->count; ++c) {
+        const tono_channel_view& ch = view->channels[c];
+        fields.insert(fields.end(), {static_cast<double>(ch.num), static_cast<double>(ch.count)});
+        for (int32_t i = 0; i < ch.count; ++i) {
+            const tono_voice_view& v = ch.voices[i];
+            fields.insert(fields.end(), {static_cast<double>(v.time), static_cast<double>(v.silent),
+                                         static_cast<double>(v.slides), v.carrier, v.beat, v.amplitude,
+                                         v.amplitude_step, static_cast<double>(v.kind),
+                                         static_cast<double>(v.colour), v.rate});
+        }
+    }
+    tono_view_free(view);
+    return fields;
+}
+
 // Where plain rendering left the context and the dither.
 struct End {
     int32_t now;
     uint16_t dither;
+    std::vector<double> view;
 };
 
-void expectSame(const std::vector<int16_t>& got, const std::vector<int16_t>& want, const char* way) {
-    if (got == want) return;
+// The samples of each way, in buffers kept from one input to the next for
+// the longest render: allocating and clearing them anew for every input
+// would cost more than many a render.
+struct Samples {
+    std::vector<int16_t> buffer = std::vector<int16_t>(std::size_t{2} << maxLengthBits);
+    std::size_t size = 0;
+
+    int16_t* data() { return buffer.data(); }
+    // Room for `frames` frames, what it held before left as it is.
+    int16_t* frames(int32_t frames) {
+        size = 2 * static_cast<std::size_t>(frames);
+        return buffer.data();
+    }
+};
+
+void expectSame(const Samples& got, const Samples& want, const char* way) {
+    if (got.size == want.size &&
+        std::memcmp(got.buffer.data(), want.buffer.data(), want.size * sizeof(int16_t)) == 0)
+        return;
     std::size_t i = 0;
-    while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
-    std::fprintf(stderr, "%s differs from tono_gen at frame %zu (sample %zu)\n", way, i / 2, i);
+    while (i < got.size && i < want.size && got.buffer[i] == want.buffer[i]) ++i;
+    std::fprintf(stderr, "%s differs from the WAV writer's tono_gen at frame %zu (sample %zu)\n", way, i / 2, i);
     std::abort();
 }
 
 void expectEnd(tono_ctx* ctx, const End& want, const char* way) {
-    if (tono_now(ctx) == want.now && zoverar::dither_state() == want.dither) return;
-    std::fprintf(stderr, "%s leaves clock %d, dither %u; tono_gen leaves %d, %u\n", way, tono_now(ctx),
-                 zoverar::dither_state(), want.now, want.dither);
+    if (tono_now(ctx) != want.now || zoverar::dither_state() != want.dither) {
+        std::fprintf(stderr, "%s leaves clock %d, dither %u; tono_gen leaves %d, %u\n", way, tono_now(ctx),
+                     zoverar::dither_state(), want.now, want.dither);
+        std::abort();
+    }
+    if (viewOf(ctx) != want.view) {
+        std::fprintf(stderr, "%s leaves a schedule view unlike tono_gen's\n", way);
+        std::abort();
+    }
+}
+
+// Amplitudes in the engine's units, 1/4294967295 of full scale; a view's
+// peak is given to nine decimal places.
+constexpr double fullScale = 4294967295.0;
+constexpr double peakRounding = 0.6e-9;  // half the last decimal place and a little
+
+struct Peak {
+    double value;
+    int32_t at;
+};
+
+// A view of the context as it stands, checked for what holds of any view;
+// its sum of the amplitudes sounding now, in the engine's units.
+struct Viewed {
+    int64_t sum = 0;
+    Peak peak{};
+    bool settled = true;  // nothing more scheduled: the sum holds from now on
+};
+
+Viewed viewNow(tono_ctx* ctx, double rate, bool peak) {
+    tono_schedule_view* view = tono_view(ctx);
+    if (view->now != tono_now(ctx) || view->rate != rate) fail("a view gives another clock or rate than its context");
+    Viewed v;
+    for (int32_t c = 0; c < view->count; ++c) {
+        const tono_channel_view& ch = view->channels[c];
+        if (ch.count < 1 || (c > 0 && ch.num <= view->channels[c - 1].num))
+            fail("a view shows a channel without voices, or channels out of order");
+        // The first voice is the one sounding now.
+        v.sum += std::llround(ch.voices[0].amplitude * fullScale);
+        if (ch.count > 1) v.settled = false;
+    }
+    if (peak) v.peak.value = tono_view_peak(view, &v.peak.at);
+    tono_view_free(view);
+    return v;
+}
+
+void expectPeak(const Peak& got, double value, int32_t at, int32_t orAt, int32_t viewedAt) {
+    if (std::fabs(got.value - value) <= 2 * peakRounding && (got.at == at || got.at == orAt)) return;
+    std::fprintf(stderr,
+                 "the view at frame %d gives a peak of %.9f at frame %d; the views frame by frame give %.9f at "
+                 "frame %d\n",
+                 viewedAt, got.value, got.at, value, at);
     std::abort();
 }
 
-std::vector<int16_t> plainRender(const Schedule& s, End& end) {
-    tono_ctx* ctx = contextOf(s);
-    std::vector<int16_t> out(2 * static_cast<std::size_t>(s.frames));
-    tono_gen(ctx, out.data(), s.frames);
-    end = {tono_now(ctx), zoverar::dither_state()};
-    tono_term(ctx);
-    return out;
+// Renders `n` frames one at a time with a view before each and after the
+// last, and checks the first view's peak against what the others show: the
+// loudest of the frames rendered, or what the last view gives for the
+// frames after them.
+void viewedFrames(tono_ctx* ctx, double rate, int32_t n, int32_t* mix) {
+    const int32_t start = tono_now(ctx);
+    const Viewed first = viewNow(ctx, rate, true);
+    int64_t loudest = first.sum;
+    int32_t loudestAt = start;
+    Viewed v = first;
+    for (int32_t f = 0; f < n; ++f) {
+        tono_gen32(ctx, mix + 2 * static_cast<std::ptrdiff_t>(f), 1);
+        const Viewed before = v;
+        v = viewNow(ctx, rate, f + 1 == n);
+        if (before.settled && (v.sum != before.sum || !v.settled))
+            fail("a view with nothing more to come was followed by a change");
+        if (f + 1 < n && v.sum > loudest) {
+            loudest = v.sum;
+            loudestAt = tono_now(ctx);
+        }
+    }
+    const int32_t end = tono_now(ctx);
+    if (v.settled) expectPeak(v.peak, static_cast<double>(v.sum) / fullScale, end, end, end);
+    const double seen = static_cast<double>(loudest) / fullScale;
+    if (seen > v.peak.value + peakRounding)
+        expectPeak(first.peak, seen, loudestAt, loudestAt, start);
+    else if (seen < v.peak.value - peakRounding)
+        expectPeak(first.peak, v.peak.value, v.peak.at, v.peak.at, start);
+    else  // as good as equal: the rounding cannot tell which comes first
+        expectPeak(first.peak, v.peak.value, loudestAt, v.peak.at, start);
 }
 
-std::vector<int16_t> frameByFrame32(const Schedule& s, const End& end) {
+// tono_gen32 in pieces, some of them frame by frame with views, the dither
+// applied here; after the frames, now and then some more frame by frame
+// with views, which nothing compares.
+const Samples& pieces32(const Schedule& s, FuzzedDataProvider& in, const End& end) {
+    static Samples out;
+    static std::vector<int32_t> mix(std::size_t{2} << maxLengthBits);
     tono_ctx* ctx = contextOf(s);
-    std::vector<int16_t> out;
-    out.reserve(2 * static_cast<std::size_t>(s.frames));
+    int16_t* samples = out.frames(s.frames);
     uint16_t d = zoverar::dither_state();
-    int32_t mix[2];
-    for (int32_t f = 0; f < s.frames; ++f) {
-        tono_gen32(ctx, mix, 1);
-        d = zoverar::dither_next(d);
-        out.push_back(zoverar::dither_sample(mix[0], d));
-        out.push_back(zoverar::dither_sample(mix[1], d));
+    int viewed = 0;
+    for (int32_t done = 0, pieces = 0; done < s.frames; ++pieces) {
+        int32_t n = s.frames - done;
+        const bool cut = pieces + 1 < maxPieces && in.remaining_bytes() > 0;
+        const bool view = cut && viewed < maxViewedPieces && in.ConsumeIntegralInRange(0, 3) == 0;
+        if (view) {
+            n = std::min(n, in.ConsumeIntegralInRange(1, maxViewedFrames));
+            viewedFrames(ctx, s.rate, n, mix.data());
+            ++viewed;
+        } else {
+            if (cut) n = in.ConsumeIntegralInRange(1, n);
+            tono_gen32(ctx, mix.data(), n);
+        }
+        for (int32_t f = 0; f < n; ++f) {
+            d = zoverar::dither_next(d);
+            *samples++ = zoverar::dither_sample(mix[2 * static_cast<std::size_t>(f)], d);
+            *samples++ = zoverar::dither_sample(mix[2 * static_cast<std::size_t>(f) + 1], d);
+        }
+        done += n;
     }
     zoverar::set_dither_state(d);
-    expectEnd(ctx, end, "tono_gen32 frame by frame");
+    expectEnd(ctx, end, "tono_gen32 in pieces");
+    if (viewed < maxViewedPieces && in.ConsumeBool())
+        viewedFrames(ctx, s.rate, in.ConsumeIntegralInRange(1, maxViewedFrames), mix.data());
     tono_term(ctx);
     return out;
 }
 
 // Workers render the frames in pieces taken in an order of the input's
 // choosing, each worker seeking forward or back to its piece.
-std::vector<int16_t> workerPieces(const Schedule& s, FuzzedDataProvider& in) {
-    tono_ctx* ctx = contextOf(s);
+const Samples& workerPieces(tono_ctx* ctx, const Schedule& s, FuzzedDataProvider& in) {
+    static Samples out;
     std::vector<int32_t> starts{0};
-    while (starts.back() < s.frames && starts.size() < 64)
-        starts.push_back(std::min(s.frames, starts.back() + in.ConsumeIntegralInRange(1, 12000)));
+    while (starts.back() < s.frames && starts.size() < maxPieces)
+        starts.push_back(std::min(s.frames, starts.back() + in.ConsumeIntegralInRange(1, s.frames)));
     if (starts.back() < s.frames) starts.push_back(s.frames);
     std::vector<std::size_t> order(starts.size() - 1);
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[in.ConsumeIntegralInRange<std::size_t>(0, i - 1)]);
+    for (std::size_t i = order.size(); i > 1; --i)
+        std::swap(order[i - 1], order[in.ConsumeIntegralInRange<std::size_t>(0, i - 1)]);
 
     tono_worker* workers[2] = {tono_worker_new(ctx), tono_worker_new(ctx)};
     const int32_t origin = tono_now(ctx);
-    std::vector<int16_t> out(2 * static_cast<std::size_t>(s.frames));
+    int16_t* samples = out.frames(s.frames);
     for (const std::size_t piece : order) {
         tono_worker* w = workers[in.ConsumeBool() ? 1 : 0];
         const auto at = static_cast<int32_t>(static_cast<uint32_t>(origin) + static_cast<uint32_t>(starts[piece]));
@@ -206,27 +385,32 @@ std::vector<int16_t> workerPieces(const Schedule& s, FuzzedDataProvider& in) {
             std::fprintf(stderr, "a worker refused to seek to frame %d of its schedule\n", starts[piece]);
             std::abort();
         }
-        tono_worker_gen(w, out.data() + 2 * static_cast<std::size_t>(starts[piece]), starts[piece + 1] - starts[piece]);
+        tono_worker_gen(w, samples + 2 * static_cast<std::size_t>(starts[piece]), starts[piece + 1] - starts[piece]);
     }
     tono_worker_free(workers[0]);
     tono_worker_free(workers[1]);
-    tono_term(ctx);
     return out;
 }
 
-std::vector<int16_t> parallelRender(const Schedule& s, FuzzedDataProvider& in, const End& end) {
+const Samples& parallelRender(const Schedule& s, FuzzedDataProvider& in, const End& end) {
+    static player::RenderCrew crew(maxThreads);
+    static Samples out;
     tono_ctx* ctx = contextOf(s);
-    const auto threads = in.ConsumeIntegralInRange<unsigned>(2, 5);
-    // Chunks of a few hundred frames and more: each costs a hand-over
-    // between threads, and the seeks between them are what is tested.
-    const player::ChunkGrid grid{in.ConsumeIntegralInRange(300, 9000), in.ConsumeIntegralInRange(0, 9000)};
-    std::vector<int16_t> out;
-    const auto write = [&out](const void* bytes, int32_t len) {
-        const auto* samples = static_cast<const int16_t*>(bytes);
-        out.insert(out.end(), samples, samples + len / 2);
+    const auto threads = in.ConsumeIntegralInRange<unsigned>(2, maxThreads);
+    // A few chunks: each costs a hand-over between threads, and the seeks
+    // between them are what is tested.
+    const int32_t fewest = (s.frames + maxChunks - 1) / maxChunks;
+    const int32_t chunk = in.ConsumeIntegralInRange(fewest, std::max(fewest, s.frames));
+    const player::ChunkGrid grid{chunk, in.ConsumeIntegralInRange(0, 2 * chunk)};
+    out.size = 0;
+    const auto write = [](const void* bytes, int32_t len) {
+        const auto n = static_cast<std::size_t>(len) / sizeof(int16_t);
+        if (out.size + n > out.buffer.size()) fail("the parallel render handed out more frames than asked");
+        std::memcpy(out.data() + out.size, bytes, n * sizeof(int16_t));
+        out.size += n;
     };
-    const int32_t done = player::renderInOrder(ctx, s.frames, threads, grid, write, [] { return false; });
-    if (done != s.frames) std::abort();
+    const int32_t done = player::renderInOrder(ctx, s.frames, crew, threads, grid, write, [] { return false; });
+    if (done != s.frames) fail("the parallel render handed out fewer frames than asked");
     expectEnd(ctx, end, "the parallel render");
     tono_term(ctx);
     return out;
@@ -238,8 +422,9 @@ struct MemoryFile {
     int fd = memfd_create("out.wav", 0);
     std::string name = "/proc/self/fd/" + std::to_string(fd);
 
-    std::string read() const {
-        std::string bytes(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)), '\0');
+    // The whole file, into a buffer kept for the next.
+    const std::string& read() {
+        bytes.resize(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)));
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
@@ -248,6 +433,8 @@ struct MemoryFile {
         }
         return bytes;
     }
+
+    std::string bytes;
 };
 
 uint32_t le32(const std::string& bytes, std::size_t at) {
@@ -256,29 +443,31 @@ uint32_t le32(const std::string& bytes, std::size_t at) {
     return v;
 }
 
-std::vector<int16_t> wavWriter(const Schedule& s, FuzzedDataProvider& in, const End& end) {
+// The plain render, through the WAV writer; where it leaves the context and
+// the dither. The context may have served workers before: they only read it.
+const Samples& wavWriter(tono_ctx* ctx, const Schedule& s, FuzzedDataProvider& in, End& end) {
     static MemoryFile file;
+    static Samples out;
     if (file.fd < 0) std::abort();
-    tono_ctx* ctx = contextOf(s);
     try {
-        player::writeWavFile(ctx, s.frames, file.name.c_str(), in.ConsumeIntegralInRange(1u, 5u));
+        player::writeWavFile(ctx, s.frames, file.name.c_str(), in.ConsumeIntegralInRange(1u, maxThreads));
     } catch (const player::FatalMessage& message) {
         std::fprintf(stderr, "the WAV writer failed: %s\n", message.text.c_str());
         std::abort();
     }
-    expectEnd(ctx, end, "the WAV writer");
+    end = {tono_now(ctx), zoverar::dither_state(), viewOf(ctx)};
     tono_term(ctx);
 
-    const std::string bytes = file.read();
+    const std::string& bytes = file.read();
     const auto dataSize = 4 * static_cast<uint32_t>(s.frames);
     if (bytes.size() != 44 + std::size_t{dataSize} || le32(bytes, 4) != 36 + dataSize || le32(bytes, 40) != dataSize) {
         std::fprintf(stderr, "the WAV file is %zu bytes, its header claims %u of data, for %d frames\n", bytes.size(),
                      le32(bytes, 40), s.frames);
         std::abort();
     }
-    std::vector<int16_t> out(2 * static_cast<std::size_t>(s.frames));
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned char>(bytes[44 + 2 * i]) |
+    int16_t* samples = out.frames(s.frames);
+    for (std::size_t i = 0; i < out.size; ++i)
+        samples[i] = static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned char>(bytes[44 + 2 * i]) |
                                                             (static_cast<unsigned char>(bytes[45 + 2 * i]) << 8)));
     return out;
 }
@@ -288,11 +477,12 @@ std::vector<int16_t> wavWriter(const Schedule& s, FuzzedDataProvider& in, const 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     const Schedule s = scheduleOf(in);
+    tono_ctx* ctx = contextOf(s);
+    const Samples& byWorkers = workerPieces(ctx, s, in);
     End end{};
-    const std::vector<int16_t> plain = plainRender(s, end);
-    expectSame(frameByFrame32(s, end), plain, "tono_gen32 frame by frame");
-    expectSame(workerPieces(s, in), plain, "render workers in pieces");
+    const Samples& plain = wavWriter(ctx, s, in, end);
+    expectSame(byWorkers, plain, "render workers in pieces");
+    expectSame(pieces32(s, in, end), plain, "tono_gen32 in pieces");
     expectSame(parallelRender(s, in, end), plain, "the parallel render");
-    expectSame(wavWriter(s, in, end), plain, "the WAV writer");
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,54 @@ TEST(ParallelRenderStop, StopAtOnceHandsOutNothingAndMovesNothing) {
     EXPECT_EQ(dumpOf(ctx), before);
     EXPECT_EQ(zoverar::dither_state(), start);
     tono_term(ctx);
+}
+
+// One crew for render after render, as a caller rendering many short
+// stretches keeps it: each render gives the sequential bytes and state, on
+// fewer threads than the crew holds, on all of them, after a stopped render
+// and after one whose write threw.
+TEST(RenderCrew, ServesRenderAfterRender) {
+    struct Run {
+        unsigned threads;
+        player::ChunkGrid grid;
+        int lastBlock;  // stop, or throw, after this many blocks (0: never)
+        bool throws;
+    };
+    const Run runs[] = {{4, {1000}, 0, false},  {2, {4096, 11}, 2, false}, {3, {7, 9}, 5, true},
+                        {0, {300}, 0, false},   {9, {1000, 999}, 0, false}, {2, {65536}, 0, false},
+                        {4, {1000}, 1, false}};
+    player::RenderCrew crew(4);
+    EXPECT_EQ(crew.size(), 4u);
+    for (const Run& run : runs) {
+        SCOPED_TRACE(std::to_string(run.threads) + " threads, chunks of " + std::to_string(run.grid.frames));
+        const uint16_t start = zoverar::dither_state();
+        tono_ctx* ctx = scheduled();
+        std::string written;
+        int blocks = 0;
+        const auto write = [&](const void* bytes, int32_t len) {
+            written.append(static_cast<const char*>(bytes), static_cast<std::size_t>(len));
+            if (++blocks == run.lastBlock && run.throws) throw std::runtime_error("write failed");
+        };
+        const auto stop = [&] { return run.lastBlock > 0 && blocks == run.lastBlock && !run.throws; };
+        if (run.throws) {
+            EXPECT_THROW(player::renderInOrder(ctx, sessionFrames, crew, run.threads, run.grid, write, stop),
+                         std::runtime_error);
+            tono_term(ctx);
+            zoverar::set_dither_state(start);
+            continue;
+        }
+        const int32_t handed = player::renderInOrder(ctx, sessionFrames, crew, run.threads, run.grid, write, stop);
+        EXPECT_EQ(handed, run.lastBlock == 0 ? sessionFrames : static_cast<int32_t>(written.size() / 4));
+        const uint16_t after = zoverar::dither_state();
+        const std::string dump = dumpOf(ctx);
+        tono_term(ctx);
+
+        zoverar::set_dither_state(start);
+        const Reference reference = sequentialRender(handed);
+        EXPECT_EQ(written, reference.bytes);
+        EXPECT_EQ(after, reference.dither);
+        EXPECT_EQ(dump, reference.dump);
+    }
 }
 
 #ifdef __linux__
