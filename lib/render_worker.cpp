@@ -11,17 +11,16 @@
 #include "error.h"
 #include "fixed.h"
 #include "render.h"
+#include "voice_types.h"
 
 namespace zoverar {
 
 namespace {
 
-// Room for the record of any voice type that workers can render.
-constexpr std::size_t IMAGE_ROOM = 128;
-
-// Whether a worker can hold a voice of this type in an image.
+// Whether a worker can hold a voice of this type in an image. The known
+// types' records all fit a slot (copy_voice_record checks it as it builds).
 bool imageable(const voice_type* type) {
-    return type->copy != nullptr && type->size != 0 && type->size <= IMAGE_ROOM;
+    return type->copy != nullptr && type->size != 0 && type->size <= VOICE_SLOT_ROOM;
 }
 
 // A worker's image of one channel: the running state of its current voice,
@@ -32,7 +31,7 @@ bool imageable(const voice_type* type) {
 // current there.
 struct channel_image {
     const channel* source;
-    alignas(std::max_align_t) unsigned char slots[2][IMAGE_ROOM];
+    alignas(std::max_align_t) unsigned char slots[2][VOICE_SLOT_ROOM];
     voice* cur;
     int slot;
 

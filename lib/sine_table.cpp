@@ -13,7 +13,6 @@ namespace zoverar {
 
 int32_t sin_table[ST_SIZE + 1];
 int32_t sin_table_packed[ST_SIZE];
-bool sin_table_init = false;
 
 namespace {
 
@@ -60,8 +59,9 @@ void sin_table_check(const int32_t* table, int interp_bits) {
     error("ABORT");
 }
 
-void sin_table_setup() {
-    if (sin_table_init) return;
+namespace {
+
+void build_tables() {
     sin_table[0] = 0;
     for (int i = 1; i <= ST_SIZE; ++i) {
         const double angle = i * std::numbers::pi * 2 / ST_SIZE;
@@ -70,7 +70,17 @@ void sin_table_setup() {
     sin_table_check(sin_table, ST_INTERP_BITS);
     if (!sin_table_pack(sin_table, sin_table_packed))
         error("sine table entries or their differences do not fit the packed table's fields");
-    sin_table_init = true;
+}
+
+}  // namespace
+
+void sin_table_setup() {
+    // A function-local static is initialized exactly once, and every thread
+    // that reaches it meanwhile waits until it is: contexts made first on
+    // several threads at once all find the tables whole. Once built, this
+    // is one load that sees the flag set.
+    static const bool built = (build_tables(), true);
+    (void)built;
 }
 
 }  // namespace zoverar

@@ -13,8 +13,6 @@ inline constexpr int32_t ST_MAX_AMP = 4095; // largest 12-bit amplitude factor
 
 // Entries 0..4096; entry 4096 closes the circle so interpolation never wraps.
 extern int32_t sin_table[ST_SIZE + 1];
-// Set once the table has been built and has passed its check.
-extern bool sin_table_init;
 
 // The table read at `phase` with 9-bit linear interpolation, scaled by a
 // 12-bit amplitude factor (0..4095). Every product stays within 32 bits,
@@ -51,7 +49,8 @@ constexpr int32_t packed_difference(int32_t word) {
 // `packed` unfinished, when an entry or a difference does not fit its field.
 bool sin_table_pack(const int32_t* table, int32_t* packed);
 
-// Builds and checks both tables unless that has been done already.
+// Builds and checks both tables the first time any thread calls it; a call
+// made meanwhile on another thread returns once they are built.
 void sin_table_setup();
 
 // Whether interpolating over `interp_bits` bits between entries that differ

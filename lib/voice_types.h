@@ -61,9 +61,17 @@ struct voice_type {
     voice* (*copy)(const voice* v, void* place);
 };
 
-// The `copy` of a voice type whose record is `T`.
+// The room of each slot in which a render worker keeps an image of a voice,
+// aligned for any type.
+inline constexpr std::size_t VOICE_SLOT_ROOM = 128;
+
+// The `copy` of a voice type whose record is `T`. A record that outgrew the
+// workers' slot would leave its type unrenderable by workers, so it fails
+// the build instead.
 template <class T>
 voice* copy_voice_record(const voice* v, void* place) {
+    static_assert(sizeof(T) <= VOICE_SLOT_ROOM, "a voice record outgrew the render workers' slot");
+    static_assert(alignof(T) <= alignof(std::max_align_t), "a voice record needs more alignment than a slot has");
     return new (place) T(*static_cast<const T*>(v));
 }
 

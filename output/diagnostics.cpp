@@ -1,23 +1,16 @@
 // Keeping the diagnostics of PortAudio and of the host audio libraries off
 // standard error, through each library's own hook where it has one. Only the
 // printing is turned off: every failure still reaches PortAudio as an error
-// code, and from it the module's error text.
+// code, and from it the module's error text. A shared PortAudio that exports
+// no hook (Debian's libportaudio2) keeps its own few lines, which it prints
+// from its audio thread when a device fails while it plays.
 #include "diagnostics.h"
-
-#include <portaudio.h>
-
-#include <cstdarg>
-#include <cstdio>
-#include <iterator>
 
 #if defined(OUT_PORTAUDIO_HAVE_ALSA)
 #include <alsa/asoundlib.h>
 #endif
 #if defined(OUT_PORTAUDIO_HAVE_JACK)
 #include <jack/jack.h>
-#endif
-#if defined(OUT_PORTAUDIO_REDIRECT_IMPORTS)
-#include "import_slots.h"
 #endif
 
 #if defined(OUT_PORTAUDIO_HAVE_DEBUG_PRINT_HOOK)
@@ -28,12 +21,6 @@ extern "C" {
 typedef void (*PaUtilLogCallback)(const char* log);
 void PaUtil_SetDebugPrintFunction(PaUtilLogCallback cb);
 }
-#endif
-
-#if defined(OUT_PORTAUDIO_REDIRECT_IMPORTS) && defined(__GLIBC__)
-// The C library's checking forms of the printing calls, which a program
-// built with _FORTIFY_SOURCE calls in place of the plain ones.
-extern "C" int __vfprintf_chk(std::FILE* stream, int flag, const char* format, std::va_list args);
 #endif
 
 namespace out_portaudio {
@@ -61,52 +48,6 @@ void drop_jack_message(const char*) {}
 void drop_portaudio_message(const char*) {}
 #endif
 
-#if defined(OUT_PORTAUDIO_REDIRECT_IMPORTS)
-// A shared PortAudio without an exported hook prints its diagnostics with
-// the C library's vfprintf on standard error. Debian's 19.6 does: `nm -D
-// libportaudio.so.2 | grep PaUtil_SetDebugPrintFunction` finds no hook, and
-// `readelf -rW libportaudio.so.2 | grep printf` shows the slot it prints
-// through. Its calls of the printing functions, in every form a build of it
-// may use, come here instead, and whatever they send elsewhere than to
-// standard error goes on.
-int drop_vfprintf(std::FILE* stream, const char* format, std::va_list args) {
-    return stream == stderr ? 0 : std::vfprintf(stream, format, args);
-}
-
-int drop_fprintf(std::FILE* stream, const char* format, ...) {
-    if (stream == stderr) return 0;
-    std::va_list args;
-    va_start(args, format);
-    const int written = std::vfprintf(stream, format, args);
-    va_end(args);
-    return written;
-}
-
-#if defined(__GLIBC__)
-int drop_vfprintf_chk(std::FILE* stream, int flag, const char* format, std::va_list args) {
-    return stream == stderr ? 0 : __vfprintf_chk(stream, flag, format, args);
-}
-
-int drop_fprintf_chk(std::FILE* stream, int flag, const char* format, ...) {
-    if (stream == stderr) return 0;
-    std::va_list args;
-    va_start(args, format);
-    const int written = __vfprintf_chk(stream, flag, format, args);
-    va_end(args);
-    return written;
-}
-#endif
-
-const import_redirect printing[] = {
-    {"vfprintf", reinterpret_cast<void*>(&drop_vfprintf)},
-    {"fprintf", reinterpret_cast<void*>(&drop_fprintf)},
-#if defined(__GLIBC__)
-    {"__vfprintf_chk", reinterpret_cast<void*>(&drop_vfprintf_chk)},
-    {"__fprintf_chk", reinterpret_cast<void*>(&drop_fprintf_chk)},
-#endif
-};
-#endif
-
 void quiet_all() {
 #if defined(OUT_PORTAUDIO_HAVE_ALSA)
     host_alsa_handler = snd_lib_error;
@@ -120,8 +61,6 @@ void quiet_all() {
 #endif
 #if defined(OUT_PORTAUDIO_HAVE_DEBUG_PRINT_HOOK)
     PaUtil_SetDebugPrintFunction(drop_portaudio_message);
-#elif defined(OUT_PORTAUDIO_REDIRECT_IMPORTS)
-    redirect_imports(reinterpret_cast<const void*>(&Pa_Initialize), printing, std::size(printing));
 #endif
 }
 
@@ -136,8 +75,6 @@ void restore_all() {
 #if defined(OUT_PORTAUDIO_HAVE_DEBUG_PRINT_HOOK)
     // PortAudio's own printing again: what it had before cannot be read.
     PaUtil_SetDebugPrintFunction(nullptr);
-#elif defined(OUT_PORTAUDIO_REDIRECT_IMPORTS)
-    undo_import_redirects();
 #endif
 }
 

@@ -10,9 +10,9 @@ namespace out_portaudio {
 // server, or when a device fails while it plays). The module reports its
 // failures through its returned texts alone.
 //
-// quiet_diagnostics() routes that printing into hooks that drop it, setting
-// aside the handlers that the host program had installed; call it before
-// each Pa_Initialize(). restore_diagnostics() matches one quiet_diagnostics()
+// quiet_diagnostics() routes that printing into hooks that drop it, in each
+// library that has a hook for it, setting aside the handlers that the host
+// program had installed; call it before each Pa_Initialize(). restore_diagnostics() matches one quiet_diagnostics()
 // and, at the last, gives the host its handlers back; call it after the
 // Pa_Terminate() that matches the Pa_Initialize(), or after a failed
 // Pa_Initialize(). Neither runs while PortAudio has a thread of its own.

@@ -1,14 +1,39 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test twice: in a release build with
-# warnings as errors, then under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Then the tests that run threads under ThreadSanitizer. Next, each fuzz
-# target runs for FUZZ_SECONDS (default 60) from its seed corpus; any finding
-# fails the script. Last, the Windows build, tested under wine.
+# The test suite, in two tiers.
+#
+#   scripts/test.sh [quick]
+#
+# With no argument, the full run: builds everything and runs every test
+# twice, in a release build with warnings as errors, then under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Then the tests that run
+# threads under ThreadSanitizer. Next, each fuzz target runs for FUZZ_SECONDS
+# (default 60) from its seed corpus; any finding fails the script. Last, the
+# Windows build, tested under wine.
+#
+# `quick`: the release build alone, and every test but those labelled
+# `slow` (the seven-hour FLAC file), `device` (live playback, on ALSA's file
+# device or a sound server of the test's own) and `windows`; a few minutes.
+# It installs only the packages that are missing (which takes root), so once
+# they are there it needs none.
+#
+# Both build with `jobs` parallel jobs, by default one per core.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="${jobs:-$(nproc 2>/dev/null || echo 2)}"
+
+case "${1:-}" in
+  "") ;;
+  quick)
+    "$root/scripts/deps.sh"
+    cmake -S "$root" -B "$root/build/release" -DZOVERAR_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$root/build/release" -j "$jobs"
+    exec ctest --test-dir "$root/build/release" --output-on-failure -j "$jobs" -LE 'windows|slow|device'
+    ;;
+  *) echo "usage: $0 [quick]" >&2; exit 2 ;;
+esac
+
 # The Windows stage's packages too, so that one install brings everything.
 "$root/scripts/deps.sh" windows
-jobs="$(nproc 2>/dev/null || echo 2)"
 
 # Builds `build_target` (default: everything) in build/NAME and runs the tests
 # labelled `test_label` (default: all). The tests of the Windows player,

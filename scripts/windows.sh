@@ -40,12 +40,18 @@ as_root() {
 }
 
 # Source packages need deb-src entries beside the deb ones, and package
-# lists that include them.
+# lists that include them. The entries go in a file of this project's own,
+# a copy of the system's Debian entries with their type turned to deb-src,
+# so the system's own files stay as they are.
 enable_source_packages() {
-  local sources=/etc/apt/sources.list.d/debian.sources
-  if [ -f "$sources" ] && grep -q '^Types: deb$' "$sources"; then
-    say "enabling source packages in $sources"
-    as_root sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
+  local own=/etc/apt/sources.list.d/zoverar-src.sources system=/etc/apt/sources.list.d/debian.sources
+  if [ ! -f "$own" ] && ! grep -qsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/*; then
+    say "enabling source packages in $own"
+    if [ -f "$system" ]; then
+      sed -n 's/^Types:.*$/Types: deb-src/; /^#/!p' "$system" | as_root tee "$own" >/dev/null
+    else
+      sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list | as_root tee "${own%.sources}.list" >/dev/null
+    fi
   fi
   "$root/scripts/deps.sh" windows --update
 }
@@ -164,9 +170,7 @@ make_zip
 start_wine
 build_host
 
-# A failed test is run once more: now and then a wine process fails to
-# start at all, without a word. A real fault fails both times.
 say "running the library's tests under wine"
-ctest --test-dir "$work/cross" --output-on-failure -j "$jobs" --repeat until-pass:2
+ctest --test-dir "$work/cross" --output-on-failure -j "$jobs"
 say "running the end-to-end tests of tono-run.exe"
-ctest --test-dir "$host" --output-on-failure -j "$jobs" --repeat until-pass:2 -L windows
+ctest --test-dir "$host" --output-on-failure -j "$jobs" -L windows

@@ -30,16 +30,15 @@
  * tono_init() ends the process the same way for an unusable rate. Nothing
  * else is fatal.
  *
- * THREADS. Nothing is locked. A context is used by one thread at a time,
+ * THREADS. Nothing is locked but the one building of the shared sine table
+ * (see tono_init()). A context is used by one thread at a time,
  * with one exception: tono_now() may be called from any thread while
  * another renders the context. Scheduling, dumping, viewing and destroying
  * a context must not overlap with its rendering. The dither of tono_gen()
  * is one state for the whole process, so calls of tono_gen() and
  * tono_skip(), which move it, and of tono_worker_new(), which reads it,
  * must never overlap in time, on any context. Render workers have rules of
- * their own, given with them below. The first tono_init() of
- * a process builds a shared table: make the first context before other
- * threads make theirs.
+ * their own, given with them below.
  *
  * SPEC TEXTS, as tono_set() reads them:
  *
@@ -140,8 +139,8 @@ typedef struct tono_ctx tono_ctx;
  *
  * Rendering goes in blocks of at most rate/10 frames rounded down to a
  * power of two (4096 at 44100). The first call in a process also builds
- * the sine table that every context shares; it is not locked, so make the
- * first context before any other thread makes one.
+ * the sine table that every context shares; calls made on other threads
+ * meanwhile wait for it, so contexts may be made on any threads at once.
  */
 tono_ctx *tono_init(double rate);
 

@@ -16,11 +16,16 @@
  * memory for the text is fatal ("Out of memory" on stderr, exit status 1).
  * The module itself prints nothing. While it has PortAudio initialized
  * (from a start until the stop or abort that terminates PortAudio), it
- * keeps PortAudio and the host audio libraries under it (ALSA, JACK) from
- * printing on stderr, through their diagnostic hooks; a host program's own
+ * keeps the host audio libraries under PortAudio (ALSA, JACK) from printing
+ * on stderr, through their diagnostic hooks, and PortAudio too where it has
+ * such a hook (a static PortAudio, as on Windows); a host program's own
  * handlers for those libraries are set aside meanwhile and put back when
- * PortAudio is terminated. A shared build of the module stays loaded once
- * loaded, so that no hook and no thread of it can outlive its code.
+ * PortAudio is terminated. A shared PortAudio without that hook, such as
+ * the system's libportaudio2, prints a few lines of its own on stderr from
+ * its audio thread when a device fails while it plays, before any text
+ * that the module returns for that failure. A shared build of the module
+ * stays loaded once loaded, so that no hook and no thread of it can outlive
+ * its code.
  *
  * THREADS. The calls of this module are for one thread at a time. While a
  * stream plays, PortAudio's own thread renders the context with tono_gen()

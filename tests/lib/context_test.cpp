@@ -17,7 +17,6 @@ namespace {
 
 TEST(SineTable, ReferenceEntriesAndWholeTableChecksum) {
     tono_term(tono_init(44100));
-    ASSERT_TRUE(sin_table_init);
     const struct {
         int index;
         int32_t value;
@@ -34,12 +33,11 @@ TEST(SineTable, ReferenceEntriesAndWholeTableChecksum) {
 
 TEST(SineTable, SecondContextLeavesTheTableAlone) {
     tono_term(tono_init(44100));
+    const int32_t entry = sin_table[5];
     sin_table[5] = 12345;  // would be overwritten by a rebuild
     tono_term(tono_init(48000));
     EXPECT_EQ(sin_table[5], 12345);
-    sin_table_init = false;
-    tono_term(tono_init(44100));  // rebuilt: back to the true value
-    EXPECT_NE(sin_table[5], 12345);
+    sin_table[5] = entry;
 }
 
 TEST(SineTable, CheckGuardsTheInterpolationProducts) {

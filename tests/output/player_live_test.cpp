@@ -74,13 +74,14 @@ TEST_F(PlayerLive, WithNoDefaultDeviceConfiguredEndsWithAnOpenError) {
 // A device that fails while it plays stops the stream's audio thread, and
 // with it the engine's clock: the player must not wait for the end forever,
 // and the sound library's complaints about the failed writes stay unseen.
+// PortAudio's own lines about them may come first.
 TEST_F(PlayerLive, DeviceFailingWhilePlayingEndsTheRun) {
     std::ofstream(work / "events.txt") << longSession;
     const Clock::time_point began = Clock::now();
     // Every write into a file of a directory that is not there fails.
     const ChildResult live = run({"events.txt"}, {device(fileDeviceConfig(dir.path() / "missing" / "played.raw"))});
     EXPECT_EQ(live.status, 1);
-    EXPECT_EQ(live.err, stallMessage);
+    EXPECT_EQ(afterPortAudioLines(live.err), stallMessage);
     EXPECT_LE(Clock::now() - began, stallBound);
 }
 
@@ -94,7 +95,7 @@ TEST_F(PlayerLive, DeviceThatStopsTakingSoundEndsTheRun) {
     const ChildResult live = run({"events.txt"}, {device(fileDeviceConfig(fifo))});
     const Clock::time_point ended = Clock::now();
     EXPECT_EQ(live.status, 1);
-    EXPECT_EQ(live.err, stallMessage);
+    EXPECT_EQ(afterPortAudioLines(live.err), stallMessage);
     ASSERT_TRUE(reader.stoppedAt().has_value()) << "the device never took its sound";
     EXPECT_LE(ended - *reader.stoppedAt(), stallBound);
 }

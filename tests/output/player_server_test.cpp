@@ -15,6 +15,7 @@
 
 #include "child_process.h"
 #include "jack_server.h"
+#include "portaudio_text.h"
 #include "stall_bounds.h"
 #include "temp_dir.h"
 
@@ -71,7 +72,7 @@ TEST_P(OnASoundServer, EndsWithItsSessionOrWithTheStallMessage) {
         EXPECT_EQ(live.err, "");
     } else {
         EXPECT_EQ(live.status, 1);
-        EXPECT_EQ(live.err, stallMessage);
+        EXPECT_EQ(afterPortAudioLines(live.err), stallMessage);
         EXPECT_LE(ended - stopped, stallBound);
     }
 }

@@ -1,8 +1,9 @@
-// The texts that a failing open of the default device may give.
+// The texts that PortAudio may give.
 #include "portaudio_text.h"
 
 #include <portaudio.h>
 
+#include <regex>
 #include <string_view>
 
 namespace out_portaudio_test {
@@ -17,6 +18,16 @@ std::vector<std::string> openErrorTexts(const std::string& appended) {
         if (text != unknown) texts.push_back("Audio stream open error: " + std::string(text) + "\n" + appended);
     }
     return texts;
+}
+
+std::string afterPortAudioLines(const std::string& err) {
+    static const std::regex line("Expression '[^\n]*' failed in '[^\n']*', line: [0-9]+\n");
+    std::size_t at = 0;
+    std::smatch found;
+    while (std::regex_search(err.begin() + static_cast<std::ptrdiff_t>(at), err.end(), found, line,
+                             std::regex_constants::match_continuous))
+        at += static_cast<std::size_t>(found.length(0));
+    return err.substr(at);
 }
 
 }  // namespace out_portaudio_test
