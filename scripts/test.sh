@@ -3,11 +3,13 @@
 # warnings as errors, then under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Then the tests that run threads under ThreadSanitizer. Next, each fuzz
 # target runs for FUZZ_SECONDS (default 60) from its seed corpus; any finding
-# fails the script. Last, the Windows build, tested under wine.
+# fails the script. Then the Windows build, tested under wine; last, the
+# WebAssembly build, tested under node.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-# The Windows stage's packages too, so that one install brings everything.
-"$root/scripts/deps.sh" windows
+# The Windows and WebAssembly stages' packages too, so that one install
+# brings everything.
+"$root/scripts/deps.sh" windows web
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 # Builds `build_target` (default: everything) in build/NAME and runs the tests
@@ -66,6 +68,10 @@ fuzz() {
 
 fuzz
 
-# Last, the Windows build: cross-built with mingw-w64 and tested under wine,
+# Then the Windows build: cross-built with mingw-w64 and tested under wine,
 # by the end-to-end tests of build/release, which are built already.
 bash "$root/scripts/windows.sh" "$root/build/release"
+
+# Last, the WebAssembly build: the library's tests under node, and the
+# examples rendered there against the WAV files of build/release's player.
+bash "$root/scripts/wasm_test.sh" "$root/build/release"
