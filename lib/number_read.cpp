@@ -10,6 +10,10 @@
 
 #include "char_class.h"
 
+#if ZOVERAR_DECIMALS_FAST_FLOAT
+#include <fast_float/fast_float.h>
+#endif
+
 namespace zoverar {
 
 namespace {
@@ -36,6 +40,26 @@ long long leading_power(const char* begin, const char* end, long long exponent) 
 }
 
 }  // namespace
+
+#if ZOVERAR_DECIMALS_STANDARD
+bool decimal_magnitude_standard(const char* first, const char* last, double* magnitude) {
+    return std::from_chars(first, last, *magnitude).ec != std::errc::result_out_of_range;
+}
+#endif
+
+#if ZOVERAR_DECIMALS_FAST_FLOAT
+bool decimal_magnitude_fast_float(const char* first, const char* last, double* magnitude) {
+    // This reader rounds a value out of range to infinity or to zero rather
+    // than saying so: a zero from a mantissa with a nonzero digit is one.
+    fast_float::from_chars(first, last, *magnitude);
+    if (std::isinf(*magnitude)) return false;
+    if (*magnitude == 0.0) {
+        for (const char* p = first; p != last && *p != 'e' && *p != 'E'; ++p)
+            if (*p >= '1' && *p <= '9') return false;
+    }
+    return true;
+}
+#endif
 
 const char* read_decimal(const char* p, double* value) {
     const char* start = skip_space(p);
@@ -66,7 +90,12 @@ const char* read_decimal(const char* p, double* value) {
         }
     }
     double magnitude = 0;
-    if (std::from_chars(mantissa, q, magnitude).ec == std::errc::result_out_of_range) {
+#if ZOVERAR_DECIMALS_STANDARD
+    const bool in_range = decimal_magnitude_standard(mantissa, q, &magnitude);
+#else
+    const bool in_range = decimal_magnitude_fast_float(mantissa, q, &magnitude);
+#endif
+    if (!in_range) {
         magnitude = leading_power(mantissa, mantissa_end, exponent) >= 0
                         ? std::numeric_limits<double>::infinity()
                         : 0.0;

@@ -26,12 +26,23 @@ struct view_layout {
     std::size_t size;
 };
 
+// Each array starts at a multiple of its records' alignment, counted from a
+// block that malloc() aligns for any of them. A channel record holds a
+// pointer beside two 32-bit numbers, so where pointers take 4 bytes (wasm32)
+// its 12 bytes leave the voices, which hold doubles, to be padded up to 8.
+constexpr std::size_t aligned_up(std::size_t offset, std::size_t alignment) {
+    return (offset + alignment - 1) / alignment * alignment;
+}
+
+static_assert(alignof(std::max_align_t) % alignof(tono_schedule_view) == 0 &&
+              alignof(std::max_align_t) % alignof(tono_channel_view) == 0 &&
+              alignof(std::max_align_t) % alignof(tono_voice_view) == 0);
+
 view_layout layout_for(std::size_t channels, std::size_t voices) {
     view_layout l{};
-    l.channels_at = sizeof(tono_schedule_view);
-    l.voices_at = l.channels_at + channels * sizeof(tono_channel_view);
-    const std::size_t voices_end = l.voices_at + voices * sizeof(tono_voice_view);
-    l.names_at = (voices_end + alignof(const char*) - 1) / alignof(const char*) * alignof(const char*);
+    l.channels_at = aligned_up(sizeof(tono_schedule_view), alignof(tono_channel_view));
+    l.voices_at = aligned_up(l.channels_at + channels * sizeof(tono_channel_view), alignof(tono_voice_view));
+    l.names_at = aligned_up(l.voices_at + voices * sizeof(tono_voice_view), alignof(const char*));
     l.size = l.names_at + voices * sizeof(const char*);
     return l;
 }
@@ -42,9 +53,6 @@ view_layout layout_of(const tono_schedule_view& view) {
     for (int32_t c = 0; c < view.count; ++c) voices += static_cast<std::size_t>(view.channels[c].count);
     return layout_for(static_cast<std::size_t>(view.count), voices);
 }
-
-static_assert(sizeof(tono_schedule_view) % alignof(tono_channel_view) == 0);
-static_assert(sizeof(tono_channel_view) % alignof(tono_voice_view) == 0);
 
 // Whether the voice renders at least one frame: one whose successor is due
 // at its start (or, for the voice sounding now, by now) is passed over.

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 #
-#   scripts/deps.sh [run] [windows] [--update]
+#   scripts/deps.sh [run] [windows] [web] [--update]
 #
 # Without `run`, everything the tests, the benchmarks and the fuzz targets
 # need; with it, only what building and running tono-run needs (a build
 # with ZOVERAR_TESTS=OFF and ZOVERAR_BENCHMARKS=OFF, as scripts/run-example.sh
 # makes). `windows` adds those of the Windows stage (scripts/windows.sh);
+# `web` those of the WebAssembly stage (scripts/wasm_test.sh);
 # --update refreshes the package lists even when nothing is missing, as
 # fetching a source package needs. Installing takes root (or sudo); without
 # either it only says what is missing.
@@ -39,19 +40,26 @@ windows_packages=(
   dpkg-dev xz-utils                                      # unpacking PortAudio's sources
   zip unzip                                              # the zip of the Windows player, and its test
 )
+web_packages=(
+  emscripten nodejs                    # the library compiled to WebAssembly, its tests run under node
+  libfast-float-dev                    # reading decimals where the C++ library lacks from_chars for double
+  googletest                           # GoogleTest's sources, built for WebAssembly
+)
 
-update=0 only_run=0 windows=0
+update=0 only_run=0 windows=0 web=0
 for arg in "$@"; do
   case "$arg" in
     run) only_run=1 ;;
     windows) windows=1 ;;
+    web) web=1 ;;
     --update) update=1 ;;
-    *) echo "usage: $0 [run] [windows] [--update]" >&2; exit 2 ;;
+    *) echo "usage: $0 [run] [windows] [web] [--update]" >&2; exit 2 ;;
   esac
 done
 packages=("${run_packages[@]}")
 [ "$only_run" -eq 1 ] || packages+=("${test_packages[@]}")
 [ "$windows" -eq 0 ] || packages+=("${windows_packages[@]}")
+[ "$web" -eq 0 ] || packages+=("${web_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

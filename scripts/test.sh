@@ -7,8 +7,9 @@
 # twice, in a release build with warnings as errors, then under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Then the tests that run
 # threads under ThreadSanitizer. Next, each fuzz target runs for FUZZ_SECONDS
-# (default 60) from its seed corpus; any finding fails the script. Last, the
-# Windows build, tested under wine.
+# (default 60) from its seed corpus; any finding fails the script. Then the
+# Windows build, tested under wine; last, the WebAssembly build, tested under
+# node.
 #
 # `quick`: the release build alone, and every test but those labelled
 # `slow` (the seven-hour FLAC file), `device` (live playback, on ALSA's file
@@ -32,8 +33,9 @@ case "${1:-}" in
   *) echo "usage: $0 [quick]" >&2; exit 2 ;;
 esac
 
-# The Windows stage's packages too, so that one install brings everything.
-"$root/scripts/deps.sh" windows
+# The Windows and WebAssembly stages' packages too, so that one install
+# brings everything.
+"$root/scripts/deps.sh" windows web
 
 # Builds `build_target` (default: everything) in build/NAME and runs the tests
 # labelled `test_label` (default: all). The tests of the Windows player,
@@ -91,6 +93,10 @@ fuzz() {
 
 fuzz
 
-# Last, the Windows build: cross-built with mingw-w64 and tested under wine,
+# Then the Windows build: cross-built with mingw-w64 and tested under wine,
 # by the end-to-end tests of build/release, which are built already.
 bash "$root/scripts/windows.sh" "$root/build/release"
+
+# Last, the WebAssembly build: the library's tests under node, and the
+# examples rendered there against the WAV files of build/release's player.
+bash "$root/scripts/wasm_test.sh" "$root/build/release"

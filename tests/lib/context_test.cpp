@@ -8,6 +8,7 @@
 
 #include "context.h"
 #include "error.h"
+#include "exit_expect.h"
 #include "recording_voice.h"
 #include "sine_table.h"
 #include "zoverar.h"
@@ -91,9 +92,9 @@ TEST(SineTable, PackingTakesOnlyValuesThatFitTheirFields) {
 
 TEST(SineTableDeathTest, FailedCheckNamesTheLargestUsableWidth) {
     const int32_t steep[2] = {0, 2000};
-    EXPECT_EXIT(sin_table_check(steep, 9), ::testing::ExitedWithCode(1),
-                "^sine table calculations will overflow: increase ST_INDEX_BITS or decrease ST_INTERP_BITS\n"
-                "maximum ST_INTERP_BITS == 8\nABORT\n$");
+    EXPECT_EXIT_WHERE_SUPPORTED(sin_table_check(steep, 9), ::testing::ExitedWithCode(1),
+                                "^sine table calculations will overflow: increase ST_INDEX_BITS or decrease ST_INTERP_BITS\n"
+                                "maximum ST_INTERP_BITS == 8\nABORT\n$");
 }
 
 TEST(Context, NewContextAtTheStandardRate) {
@@ -139,8 +140,8 @@ TEST(Context, TermReleasesEveryVoiceOfEveryChannelOnce) {
 class ContextDeathTest : public ::testing::TestWithParam<double> {};
 
 TEST_P(ContextDeathTest, UnusableRateIsFatalAndNamed) {
-    EXPECT_EXIT(tono_init(GetParam()), ::testing::ExitedWithCode(1),
-                "^Bad sample rate .*: expected 10 to 2147483647 frames per second\n$");
+    EXPECT_EXIT_WHERE_SUPPORTED(tono_init(GetParam()), ::testing::ExitedWithCode(1),
+                                "^Bad sample rate .*: expected 10 to 2147483647 frames per second\n$");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ContextDeathTest,
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, ContextDeathTest,
                                            std::numeric_limits<double>::infinity()));
 
 TEST(ErrorDeathTest, MessageGetsOneNewlineAndStatusOne) {
-    EXPECT_EXIT(error("Out of %s", "memory"), ::testing::ExitedWithCode(1), "^Out of memory\n$");
+    EXPECT_EXIT_WHERE_SUPPORTED(error("Out of %s", "memory"), ::testing::ExitedWithCode(1), "^Out of memory\n$");
 }
 
 }  // namespace

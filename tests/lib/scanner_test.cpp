@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "exit_expect.h"
 #include "scanner.h"
 
 namespace zoverar {
@@ -176,17 +177,17 @@ TEST(ScannerDeathTest, UnknownConversionIsFatalOnlyWhenReached) {
         return parse(&cursor, runtime_format{format});
     };
     EXPECT_EQ(run("x%Z", "y"), 0);
-    EXPECT_EXIT(run("x%Z", "x"), ::testing::ExitedWithCode(1), "^Bad format in parse\\(\\): unknown sequence %Z\n$");
-    EXPECT_EXIT(run("%%", ""), ::testing::ExitedWithCode(1), "^Bad format in parse\\(\\): unknown sequence %%\n$");
-    EXPECT_EXIT(run("%", ""), ::testing::ExitedWithCode(1), "^Bad format in parse\\(\\): unknown sequence %\n$");
+    EXPECT_EXIT_WHERE_SUPPORTED(run("x%Z", "x"), ::testing::ExitedWithCode(1), "^Bad format in parse\\(\\): unknown sequence %Z\n$");
+    EXPECT_EXIT_WHERE_SUPPORTED(run("%%", ""), ::testing::ExitedWithCode(1), "^Bad format in parse\\(\\): unknown sequence %%\n$");
+    EXPECT_EXIT_WHERE_SUPPORTED(run("%", ""), ::testing::ExitedWithCode(1), "^Bad format in parse\\(\\): unknown sequence %\n$");
 }
 
 TEST(ScannerDeathTest, RunTimeFormatWithWrongDestinationsIsFatal) {
     const char* text = "12";
     parse_cursor cursor{text, text, text};
     double number = 0;
-    EXPECT_EXIT(parse(&cursor, runtime_format{"%d"}, &number), ::testing::ExitedWithCode(1),
-                "^Bad destinations in parse\\(\\) for format \"%d\"\n$");
+    EXPECT_EXIT_WHERE_SUPPORTED(parse(&cursor, runtime_format{"%d"}, &number), ::testing::ExitedWithCode(1),
+                                "^Bad destinations in parse\\(\\) for format \"%d\"\n$");
 }
 
 }  // namespace
