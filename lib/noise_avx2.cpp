@@ -82,14 +82,14 @@ constexpr bool has_moving(const colour_rows& c) {
 // to 3 have just turned).
 template <int Row>
 __attribute__((target("avx2"))) __m256i low_weights(int32_t weight) {
-    alignas(32) int16_t pairs[2 * LANES];
+    int16_t pairs[2 * LANES];
     for (int j = 0; j < LANES; ++j) {
         const int f = j & ((1 << Row) - 1);
         const int32_t unit = weight << (SPAN_BITS - Row);
         pairs[2 * j] = static_cast<int16_t>(unit * ((1 << Row) - f));
         pairs[2 * j + 1] = static_cast<int16_t>(unit * f);
     }
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(pairs));
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs));
 }
 
 // Every low row's weights fit a 16-bit signed half.
