@@ -278,6 +278,8 @@ __attribute__((target("avx2"))) void noise_render_avx2(noise_voice* v, int32_t s
         const __m256i low_index = draw.index(position);
         const __m256i share = _mm256_srli_epi32(blend, 21);
         __m256i noise[2];
+        // Both ears in one stretch of code, whose chains of work interleave.
+#pragma GCC unroll 2
         for (int ear = 0; ear < 2; ++ear) {
             const __m256i first = _mm256_xor_si256(row_hashes(first_keys[ear], frames), flip);
             __m256i own_moving = _mm256_setzero_si256(), into_moving = _mm256_setzero_si256();
