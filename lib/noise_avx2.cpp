@@ -4,9 +4,9 @@
 //
 // Row 0 is drawn afresh for every frame. Rows 1, 2 and 3 stay within a step
 // between values whose indices the step knows: row 1 passes through five of
-// them, row 2 through three and row 3 through two, and all but the last four,
-// two and one the step before drew already. So each ear draws seven values a
-// step, in one vector, and keeps the last step's. Each lane then pairs the
+// them, row 2 through three and row 3 through two, and the first of each the
+// step before drew already. So each ear draws seven values a step, in one
+// vector, and keeps the last step's. Each lane then pairs the
 // two values a row lies between as 16-bit halves and weighs them with one
 // multiply-add: w * 2^(SPAN_BITS - r) * ((2^r - f) * a + f * b) is the row's
 // share of the moving sum, exactly, and every weight fits 16 bits. The rows
