@@ -1,13 +1,18 @@
 // The noise voice's loop for processors with AVX2: eight frames a step,
-// each step starting at a frame count that is a multiple of eight. Through
-// such a step every row from row 3 up stays between the same two values, so
-// that their sum moves by the same amount each frame: it is kept as the
-// one-frame loop keeps it, once a step (both ears and both colours side by
-// side in the four lanes of one small vector), and spread over the lanes of
-// the step. Rows 0,
-// 1 and 2 are drawn in the lanes: row 0's eight values in one vector, and
-// the five values of row 1 and three of row 2 that the step passes through
-// in another, from which each lane takes the two it lies between.
+// each step starting at a frame count that is a multiple of eight, with
+// each colour's weights, dropped bits and scale fixed at compile time.
+//
+// Row 0 is drawn afresh for every frame. Rows 1, 2 and 3 stay within a step
+// between values whose indices the step knows: row 1 passes through five of
+// them, row 2 through three and row 3 through two, and the first of each the
+// step before drew already. So each ear draws seven values a step, in one
+// vector, and keeps the last step's. Each lane then pairs the
+// two values a row lies between as 16-bit halves and weighs them with one
+// multiply-add: w * 2^(SPAN_BITS - r) * ((2^r - f) * a + f * b) is the row's
+// share of the moving sum, exactly, and every weight fits 16 bits. The rows
+// from row 4 up are kept as the one-frame loop keeps them, once a step (both
+// ears and both colours side by side in the four lanes of one small vector),
+// and spread over the lanes of the step.
 #include "noise.h"
 
 #if ZOVERAR_HAVE_AVX2_CODE
@@ -15,9 +20,11 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "noise_rows.h"
 
@@ -28,39 +35,21 @@ namespace zoverar {
 namespace {
 
 constexpr int LANES = 8;
+constexpr int LOW_ROWS = 3;  // rows 1 to 3 are drawn in the lanes
 
 constexpr int32_t as_lane(uint32_t x) { return static_cast<int32_t>(x); }
 
-// row_value lane by lane (the mix's last step leaves the high half alone).
-AVX2_INLINE __m256i row_values(__m256i key, __m256i index) {
+// mix32 lane by lane, less its last step, which leaves the high half alone:
+// a row value is the high half less 32768.
+AVX2_INLINE __m256i row_hashes(__m256i key, __m256i index) {
     __m256i x = _mm256_xor_si256(index, key);
     x = _mm256_xor_si256(x, _mm256_srli_epi32(x, 16));
     x = _mm256_mullo_epi32(x, _mm256_set1_epi32(0x7FEB352D));
     x = _mm256_xor_si256(x, _mm256_srli_epi32(x, 15));
-    x = _mm256_mullo_epi32(x, _mm256_set1_epi32(as_lane(0x846CA68Bu)));
-    return _mm256_sub_epi32(_mm256_srli_epi32(x, 16), _mm256_set1_epi32(ROW_BOUND));
+    return _mm256_mullo_epi32(x, _mm256_set1_epi32(as_lane(0x846CA68Bu)));
 }
 
-// moving_term lane by lane for row `Row`, from the raw values it moves
-// between and the frames since it left the first.
-template <int Row>
-AVX2_INLINE __m256i moving_terms(int32_t weight, int coarse, __m256i from, __m256i toward, __m256i frames_in) {
-    const __m128i drop = _mm_cvtsi32_si128(coarse);
-    const __m256i a = _mm256_sra_epi32(from, drop);
-    const __m256i d = _mm256_sub_epi32(_mm256_sra_epi32(toward, drop), a);
-    const __m256i along = _mm256_add_epi32(_mm256_slli_epi32(a, Row), _mm256_mullo_epi32(d, frames_in));
-    return _mm256_mullo_epi32(along, _mm256_set1_epi32(as_lane(static_cast<uint32_t>(weight) << (SPAN_BITS - Row))));
-}
-
-// One colour's noise in each lane: colour_sum, then normalised.
-AVX2_INLINE __m256i colour_noise(const colour_rows& c, const colour_scale& scale, __m256i first, __m256i moving) {
-    const __m256i own_first =
-        _mm256_mullo_epi32(_mm256_sra_epi32(first, _mm_cvtsi32_si128(c.coarse)), _mm256_set1_epi32(c.weights[0]));
-    const __m256i sum = _mm256_add_epi32(own_first, _mm256_srai_epi32(moving, SPAN_BITS));
-    return _mm256_sra_epi32(_mm256_mullo_epi32(sum, _mm256_set1_epi32(scale.factor)), _mm_cvtsi32_si128(scale.shift));
-}
-
-// row_values in four lanes.
+// row_value in four lanes.
 AVX2_INLINE __m128i row_values(__m128i key, __m128i index) {
     __m128i x = _mm_xor_si128(index, key);
     x = _mm_xor_si128(x, _mm_srli_epi32(x, 16));
@@ -70,11 +59,89 @@ AVX2_INLINE __m128i row_values(__m128i key, __m128i index) {
     return _mm_sub_epi32(_mm_srli_epi32(x, 16), _mm_set1_epi32(ROW_BOUND));
 }
 
-// The rows from row 3 up, kept as moving_rows keeps the rows from row 1 up,
+// x times a weight known at compile time.
+template <int32_t W>
+AVX2_INLINE __m256i times(__m256i x) {
+    if constexpr (W == 1) return x;
+    else if constexpr (std::has_single_bit(static_cast<uint32_t>(W)))
+        return _mm256_slli_epi32(x, std::countr_zero(static_cast<uint32_t>(W)));
+    else
+        return _mm256_mullo_epi32(x, _mm256_set1_epi32(W));
+}
+
+// Whether a colour weighs any row above row 0.
+constexpr bool has_moving(const colour_rows& c) {
+    for (int r = 1; r < NOISE_ROWS; ++r)
+        if (c.weights[static_cast<std::size_t>(r)] != 0) return true;
+    return false;
+}
+
+// The multiply-add weights of low row r in each lane: the 16-bit pair
+// (w * 2^(SPAN_BITS - r) * (2^r - f), w * 2^(SPAN_BITS - r) * f), f the
+// lane's frames since the row left its value (a step starts where rows 1
+// to 3 have just turned).
+template <int Row>
+__attribute__((target("avx2"))) __m256i low_weights(int32_t weight) {
+    int16_t pairs[2 * LANES];
+    for (int j = 0; j < LANES; ++j) {
+        const int f = j & ((1 << Row) - 1);
+        const int32_t unit = weight << (SPAN_BITS - Row);
+        pairs[2 * j] = static_cast<int16_t>(unit * ((1 << Row) - f));
+        pairs[2 * j + 1] = static_cast<int16_t>(unit * f);
+    }
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs));
+}
+
+// Every low row's weights fit a 16-bit signed half.
+constexpr bool low_weights_fit() {
+    for (const colour_rows& c : colours)
+        for (int r = 1; r <= LOW_ROWS; ++r)
+            if ((int64_t{c.weights[static_cast<std::size_t>(r)]} << SPAN_BITS) > INT16_MAX) return false;
+    return true;
+}
+static_assert(low_weights_fit());
+
+// A colour's share of the work: its multiply-add weights and its moving
+// sum's low rows from the lanes' value pairs.
+template <int C>
+struct colour_lanes {
+    static constexpr const colour_rows& rows = colours[C];
+    static constexpr bool moving = has_moving(colours[C]);
+    __m256i weights_1, weights_2, weights_3;
+
+    AVX2_INLINE void start() {
+        weights_1 = low_weights<1>(rows.weights[1]);
+        weights_2 = low_weights<2>(rows.weights[2]);
+        weights_3 = low_weights<3>(rows.weights[3]);
+    }
+
+    // The low rows' share of the moving sum from the value pairs (from in
+    // the low half, toward in the high) of rows 1, 2 and 3.
+    AVX2_INLINE __m256i low_terms(__m256i pairs_1, __m256i pairs_2, __m256i pairs_3) const {
+        if constexpr (rows.coarse != 0) {
+            pairs_1 = _mm256_srai_epi16(pairs_1, rows.coarse);
+            pairs_2 = _mm256_srai_epi16(pairs_2, rows.coarse);
+            pairs_3 = _mm256_srai_epi16(pairs_3, rows.coarse);
+        }
+        return _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(pairs_1, weights_1), _mm256_madd_epi16(pairs_2, weights_2)),
+            _mm256_madd_epi16(pairs_3, weights_3));
+    }
+
+    // colour_sum then normalised, from row 0's hashes with the sign bit
+    // flipped (so that the high half is the row value) and the moving sum.
+    AVX2_INLINE static __m256i noise(__m256i first_flipped, __m256i moving_sum) {
+        __m256i sum = times<rows.weights[0]>(_mm256_srai_epi32(first_flipped, 16 + rows.coarse));
+        if constexpr (moving) sum = _mm256_add_epi32(sum, _mm256_srai_epi32(moving_sum, SPAN_BITS));
+        return _mm256_srai_epi32(_mm256_mullo_epi32(sum, _mm256_set1_epi32(scales[C].factor)), scales[C].shift);
+    }
+};
+
+// The rows from row 4 up, kept as moving_rows keeps the rows from row 1 up,
 // its four sums (and their steps) side by side: the own colour's left and
 // right, then the blend colour's. Each lane adds up the same terms modulo
 // 2^32.
-constexpr int UPPER = 3;
+constexpr int UPPER = LOW_ROWS + 1;
 
 struct upper_rows {
     __m128i moving, slope;
@@ -138,45 +205,61 @@ AVX2_INLINE __m256i upper_lanes(const upper_rows& u, int which) {
     return _mm256_add_epi32(moving, _mm256_mullo_epi32(slope, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
 
-// Rows 1 and 2 of a colour in the lanes, as weighed terms of the moving sum.
-struct low_rows {
-    __m256i from_1, toward_1, from_2, toward_2;
+// The values of rows 1 to 3 that a step draws, by lane: row 1's at indices
+// p/2 + 1..4, row 2's at p/4 + 1..2, row 3's at p/8 + 1 (lane 7 again row
+// 3's), each index wrapping as its row's index does. The values each row
+// leaves at the step's start are the last step's lanes 3, 5 and 6.
+struct low_draw {
+    __m256i keys[2], shifts, ahead, wrap;
+
+    AVX2_INLINE void start(int32_t channel) {
+        for (int ear = 0; ear < 2; ++ear) {
+            const int32_t k1 = as_lane(row_key(channel, ear, 1)), k2 = as_lane(row_key(channel, ear, 2)),
+                          k3 = as_lane(row_key(channel, ear, 3));
+            keys[ear] = _mm256_setr_epi32(k1, k1, k1, k1, k2, k2, k3, k3);
+        }
+        shifts = _mm256_setr_epi32(1, 1, 1, 1, 2, 2, 3, 3);
+        ahead = _mm256_setr_epi32(1, 2, 3, 4, 1, 2, 1, 1);
+        wrap = _mm256_setr_epi32(as_lane(~0u >> 1), as_lane(~0u >> 1), as_lane(~0u >> 1), as_lane(~0u >> 1),
+                                 as_lane(~0u >> 2), as_lane(~0u >> 2), as_lane(~0u >> 3), as_lane(~0u >> 3));
+    }
+
+    AVX2_INLINE __m256i index(uint32_t position) const {
+        return _mm256_and_si256(_mm256_add_epi32(_mm256_srlv_epi32(_mm256_set1_epi32(as_lane(position)), shifts), ahead),
+                                wrap);
+    }
 };
 
-AVX2_INLINE __m256i low_terms(const colour_rows& c, const low_rows& rows) {
-    const __m256i frames_in_1 = _mm256_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1);
-    const __m256i frames_in_2 = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
-    return _mm256_add_epi32(moving_terms<1>(c.weights[1], c.coarse, rows.from_1, rows.toward_1, frames_in_1),
-                            moving_terms<2>(c.weights[2], c.coarse, rows.from_2, rows.toward_2, frames_in_2));
-}
-
-template <bool Blending>
+template <int Own, int Into, bool Blending>
 __attribute__((target("avx2"))) void noise_render_avx2(noise_voice* v, int32_t steps, int32_t* mix) {
-    const auto own_index = static_cast<std::size_t>(clamp_colour(v->colour));
-    const auto into_index = static_cast<std::size_t>(clamp_colour(Blending ? v->blend_colour : v->colour));
-    const colour_rows& own = colours[own_index];
-    const colour_rows& into = colours[into_index];
-    const colour_scale& own_scale = scales[own_index];
-    const colour_scale& into_scale = scales[into_index];
-    const bool moving = rows_in_use(own.weights, into.weights) > 1;
+    using own_lanes = colour_lanes<Own>;
+    using into_lanes = colour_lanes<Into>;
+    constexpr bool moving = own_lanes::moving || (Blending && into_lanes::moving);
+    own_lanes own;
+    into_lanes into;
+    own.start();
+    into.start();
     uint32_t position = v->position;
     upper_rows upper;
-    start_upper(&upper, v->channel, position, own, into);
-    const int32_t first_keys[2] = {as_lane(row_key(v->channel, 0, 0)), as_lane(row_key(v->channel, 1, 0))};
+    start_upper(&upper, v->channel, position, colours[Own], colours[Into]);
+    const __m256i first_keys[2] = {_mm256_set1_epi32(as_lane(row_key(v->channel, 0, 0))),
+                                   _mm256_set1_epi32(as_lane(row_key(v->channel, 1, 0)))};
+    const __m256i flip = _mm256_set1_epi32(as_lane(0x80000000u));
+    const __m256i flip_halves = _mm256_set1_epi32(as_lane(0x80008000u));
 
-    // Lanes 0 to 4 hold row 1's values at indices p/2 + 0..4, lanes 5 to 7
-    // row 2's at p/4 + 0..2, each index wrapping as its row's index does.
-    __m256i keys_12[2];
-    for (int ear = 0; ear < 2; ++ear) {
-        const int32_t k1 = as_lane(row_key(v->channel, ear, 1)), k2 = as_lane(row_key(v->channel, ear, 2));
-        keys_12[ear] = _mm256_setr_epi32(k1, k1, k1, k1, k1, k2, k2, k2);
-    }
-    const __m256i shifts_12 = _mm256_setr_epi32(1, 1, 1, 1, 1, 2, 2, 2);
-    const __m256i ahead_12 = _mm256_setr_epi32(0, 1, 2, 3, 4, 0, 1, 2);
-    const __m256i wrap_12 = _mm256_setr_epi32(as_lane(~0u >> 1), as_lane(~0u >> 1), as_lane(~0u >> 1),
-                                              as_lane(~0u >> 1), as_lane(~0u >> 1), as_lane(~0u >> 2),
-                                              as_lane(~0u >> 2), as_lane(~0u >> 2));
+    low_draw draw;
+    draw.start(v->channel);
+    __m256i last[2] = {};  // the last step's draw of rows 1 to 3, for each ear
+    if constexpr (moving)
+        for (int ear = 0; ear < 2; ++ear) last[ear] = row_hashes(draw.keys[ear], draw.index(position - LANES));
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Each row's from-value by lane: lane 0 row 1's from the last step, 1 to
+    // 3 this step's; lane 4 row 2's from the last, 5 this; 6 row 3's.
+    const __m256i from_this = _mm256_setr_epi32(0, 0, 1, 2, 0, 4, 0, 0);
+    const __m256i from_last = _mm256_setr_epi32(3, 0, 0, 0, 5, 0, 6, 0);
+    const __m256i spread_1 = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i spread_2 = _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5);
+    const __m256i spread_3 = _mm256_set1_epi32(6);
     // Unpacking lanes 0, 1 | 4, 5 of the left and right samples gives frames
     // 0 to 3 interleaved; so the frames go into that order first.
     const __m256i mix_order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
@@ -192,28 +275,35 @@ __attribute__((target("avx2"))) void noise_render_avx2(noise_voice* v, int32_t s
 
     for (int32_t s = 0; s < steps; ++s, mix += 2 * LANES) {
         const __m256i frames = _mm256_add_epi32(_mm256_set1_epi32(as_lane(position)), lane);
+        const __m256i low_index = draw.index(position);
+        const __m256i share = _mm256_srli_epi32(blend, 21);
         __m256i noise[2];
+        // Both ears in one stretch of code, whose chains of work interleave.
+#pragma GCC unroll 2
         for (int ear = 0; ear < 2; ++ear) {
-            const __m256i first = row_values(_mm256_set1_epi32(first_keys[ear]), frames);
+            const __m256i first = _mm256_xor_si256(row_hashes(first_keys[ear], frames), flip);
             __m256i own_moving = _mm256_setzero_si256(), into_moving = _mm256_setzero_si256();
-            if (moving) {
-                const __m256i index = _mm256_and_si256(
-                    _mm256_add_epi32(_mm256_srlv_epi32(_mm256_set1_epi32(as_lane(position)), shifts_12), ahead_12),
-                    wrap_12);
-                const __m256i values = row_values(keys_12[ear], index);
-                const low_rows low = {
-                    _mm256_permutevar8x32_epi32(values, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)),
-                    _mm256_permutevar8x32_epi32(values, _mm256_setr_epi32(1, 1, 2, 2, 3, 3, 4, 4)),
-                    _mm256_permutevar8x32_epi32(values, _mm256_setr_epi32(5, 5, 5, 5, 6, 6, 6, 6)),
-                    _mm256_permutevar8x32_epi32(values, _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7))};
-                own_moving = _mm256_add_epi32(upper_lanes(upper, ear), low_terms(own, low));
-                if constexpr (Blending)
-                    into_moving = _mm256_add_epi32(upper_lanes(upper, ear + 2), low_terms(into, low));
+            if constexpr (moving) {
+                const __m256i drawn = row_hashes(draw.keys[ear], low_index);
+                const __m256i from = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(drawn, from_this),
+                                                        _mm256_permutevar8x32_epi32(last[ear], from_last), 0x51);
+                last[ear] = drawn;
+                // Each lane's from-value in its low half, toward-value in its
+                // high half, as signed 16-bit row values.
+                const __m256i pairs =
+                    _mm256_xor_si256(_mm256_blend_epi16(_mm256_srli_epi32(from, 16), drawn, 0xAA), flip_halves);
+                const __m256i pairs_1 = _mm256_permutevar8x32_epi32(pairs, spread_1);
+                const __m256i pairs_2 = _mm256_permutevar8x32_epi32(pairs, spread_2);
+                const __m256i pairs_3 = _mm256_permutevar8x32_epi32(pairs, spread_3);
+                if constexpr (own_lanes::moving)
+                    own_moving = _mm256_add_epi32(upper_lanes(upper, ear), own.low_terms(pairs_1, pairs_2, pairs_3));
+                if constexpr (Blending && into_lanes::moving)
+                    into_moving =
+                        _mm256_add_epi32(upper_lanes(upper, ear + 2), into.low_terms(pairs_1, pairs_2, pairs_3));
             }
-            noise[ear] = colour_noise(own, own_scale, first, own_moving);
+            noise[ear] = own_lanes::noise(first, own_moving);
             if constexpr (Blending) {
-                const __m256i other = colour_noise(into, into_scale, first, into_moving);
-                const __m256i share = _mm256_srli_epi32(blend, 21);
+                const __m256i other = into_lanes::noise(first, into_moving);
                 const __m256i toward = _mm256_mullo_epi32(_mm256_sub_epi32(other, noise[ear]), share);
                 noise[ear] = _mm256_add_epi32(noise[ear], _mm256_srai_epi32(toward, 11));
             }
@@ -230,12 +320,34 @@ __attribute__((target("avx2"))) void noise_render_avx2(noise_voice* v, int32_t s
         amp = _mm256_add_epi32(amp, amp_leap);
         if constexpr (Blending) blend = _mm256_add_epi32(blend, blend_leap);
         position += LANES;
-        if (moving) advance_upper(&upper, position);
+        if constexpr (moving) advance_upper(&upper, position);
     }
     v->position = position;
     v->amp += static_cast<uint32_t>(steps) * LANES * inc;
     if constexpr (Blending) v->blend += static_cast<uint32_t>(steps) * LANES * blend_inc;
 }
+
+using render_loop = void (*)(noise_voice*, int32_t, int32_t*);
+
+template <int Own, int... Into>
+constexpr std::array<render_loop, COLOURS> blending_row(std::integer_sequence<int, Into...>) {
+    return {noise_render_avx2<Own, Into, true>...};
+}
+
+template <int... Own>
+constexpr std::array<std::array<render_loop, COLOURS>, COLOURS> blending_table(std::integer_sequence<int, Own...> c) {
+    return {blending_row<Own>(c)...};
+}
+
+template <int... Own>
+constexpr std::array<render_loop, COLOURS> steady_table(std::integer_sequence<int, Own...>) {
+    return {noise_render_avx2<Own, Own, false>...};
+}
+
+// The loops by colour: steady by the own colour, blending by the own and
+// the blend colour.
+constexpr auto steady_loops = steady_table(std::make_integer_sequence<int, COLOURS>{});
+constexpr auto blending_loops = blending_table(std::make_integer_sequence<int, COLOURS>{});
 
 }  // namespace
 
@@ -248,10 +360,11 @@ void noise_gen_avx2(noise_voice* v, int32_t count, int32_t* mix) {
     const int32_t steps = (count - head) / LANES;
     int32_t* stretch = mix + 2 * static_cast<std::ptrdiff_t>(head);
     if (steps > 0) {
+        const auto own = static_cast<std::size_t>(clamp_colour(v->colour));
         if (blends(*v))
-            noise_render_avx2<true>(v, steps, stretch);
+            blending_loops[own][static_cast<std::size_t>(clamp_colour(v->blend_colour))](v, steps, stretch);
         else
-            noise_render_avx2<false>(v, steps, stretch);
+            steady_loops[own](v, steps, stretch);
     }
     const int32_t rest = count - head - steps * LANES;
     if (rest > 0) noise_gen_scalar(v, rest, stretch + 2 * static_cast<std::ptrdiff_t>(steps) * LANES);

@@ -124,6 +124,10 @@ const noise_edge noise_edges[] = {
      noise_state(6, 0xFFFFFFF9u, 0xFFFFFFFFu, 0, noise_pink, noise_brown, 0x40000000u, 0x10000)},
     {"brown with every row a frame before it turns",
      noise_state(8, 0x7FFFFFFFu, 0xFFFFFFFFu, 0, noise_brown, noise_brown, 0, 0)},
+    {"pink from frame count 0, its rows' values before the wrap",
+     noise_state(3, 0, 0xFFFFFFFFu, 0, noise_pink, noise_pink, 0, 0)},
+    {"brown from a step where only the fast rows turn", noise_state(2, 8, 0xFFFFFFFFu, 0, noise_brown, noise_brown, 0, 0)},
+    {"a crossfade within one colour", noise_state(5, 4088, 0xFFFFFFFFu, 0, noise_pink, noise_pink, 0x80000000u, -4096)},
     {"a crossfade back, at its largest steps",
      noise_state(9, 77, 0xFFFFFFFFu, -2147483647, noise_brown, noise_pink, 0xFFFFFFFFu, -2147483647)},
 };
