@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdio>
-#include <cstring>
 #include <string>
+
+#include "standard_stream.h"
 
 namespace player {
 
@@ -22,10 +23,6 @@ struct Arguments {
     // The event file; "-" is standard input.
     const char* fileName = nullptr;
 };
-
-// Whether `name` is "-", which stands for standard input as the event file
-// and for standard output as the WAV file.
-inline bool isStandardStream(const char* name) { return std::strcmp(name, "-") == 0; }
 
 // What the command line asks for: a run with its arguments, the help or
 // the version, or nothing but a refusal with its message.
