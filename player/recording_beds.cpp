@@ -1,31 +1,18 @@
 // The recordings a session names, each given to the context once.
 #include "recording_beds.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 namespace player {
 
-namespace {
-
-bool endsWithFolded(std::string_view text, std::string_view ending) {
-    if (text.size() <= ending.size()) return false;
-    const std::string_view tail = text.substr(text.size() - ending.size());
-    return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) {
-        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-    });
-}
-
-}  // namespace
-
-std::optional<std::string> recordingName(std::string_view spec) {
-    const std::size_t slash = spec.rfind('/');
-    if (slash == std::string_view::npos) return std::nullopt;
-    const std::string_view name = spec.substr(0, slash);
-    for (const std::string_view ending : {".wav", ".flac", ".ogg", ".opus", ".mp3"})
-        if (endsWithFolded(name, ending)) return std::string(name);
-    return std::nullopt;
+std::optional<std::string> recordingName(const std::string& spec) {
+    // The engine's own rule, so that the recordings given are exactly those
+    // its spec texts will ask for.
+    const char* name = nullptr;
+    const std::size_t length = tono_spec_recording(spec.c_str(), &name);
+    if (length == 0) return std::nullopt;
+    return std::string(name, length);
 }
 
 std::optional<std::string> RecordingBeds::prepare(const std::string& spec, const std::string& line) {

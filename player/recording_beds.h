@@ -6,7 +6,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "session_load.h"
@@ -14,10 +13,10 @@
 
 namespace player {
 
-// The recording's name in a spec text, when the text is a recording's:
-// what stands before its last "/" ends in .wav, .flac, .ogg, .opus or .mp3,
-// in any case.
-std::optional<std::string> recordingName(std::string_view spec);
+// The recording's name in a spec text, when the text is a recording's, as
+// the engine reads it: what stands before its last "/" ends in .wav, .flac,
+// .ogg, .opus or .mp3, in any case.
+std::optional<std::string> recordingName(const std::string& spec);
 
 // Gives one context the recordings its session names, as a supplier gives
 // them.

@@ -19,12 +19,12 @@
 #include <unistd.h>
 #endif
 
-#include "arguments.h"
 #include "parallel_render.h"
 #include "player_error.h"
 #include "progress_line.h"
 #include "sample_frame.h"
 #include "session_time.h"
+#include "standard_stream.h"
 #include "stop_signal.h"
 
 namespace player {
