@@ -30,13 +30,14 @@ run_both() {
     for side in before after; do
         player=$before
         [[ $side == after ]] && player=$after
-        rm -f "$work/$side/out.wav"
+        rm -f "$work/$side/out.wav" "$work/$side/out.flac"
         (cd "$work/$side" && "$player" "$@" </dev/null >stdout 2>stderr; echo $? >status)
         [[ -f "$work/$side/out.wav" ]] || : >"$work/$side/out.wav"
+        [[ -f "$work/$side/out.flac" ]] || : >"$work/$side/out.flac"
     done
     runs=$((runs + 1))
     local what
-    for what in stdout stderr status out.wav; do
+    for what in stdout stderr status out.wav out.flac; do
         if ! cmp -s "$work/before/$what" "$work/after/$what"; then
             echo "DIFFERS: $name: $what (tono-run $*)"
             differ=$((differ + 1))
@@ -71,6 +72,7 @@ run_modes() {
 
 for session in "$root"/examples/*.txt "$root"/examples/beds/*.txt; do
     run_modes "$(basename "$session")" "$session"
+    run_both "$(basename "$session") -o out.flac" -q -o out.flac "$session"
 done
 run_both "missing file" -W "$work/sessions/none.txt"
 run_both "missing file, quiet" -q --list "$work/sessions/none.txt"
