@@ -2,7 +2,7 @@
 # Checks that two builds of tono-run behave byte for byte alike: on every
 # example session and on seeded random sessions, the echo, the dump (-D),
 # the listing (--list), the messages, the exit status and the written
-# out.wav must be the same. For a restructuring of the player: build the
+# out.wav (out.flac for the examples) must be the same. For a restructuring of the player: build the
 # tree before it in a directory of its own and give both players.
 #
 #   bench/same_output.sh <before/tono-run> <after/tono-run> [random sessions]
