@@ -95,6 +95,8 @@ for ((n = 0; n < count; n++)); do
             case $((RANDOM % 12)) in
                 0) echo "# comment $l" ;;
                 1) echo ;;
+                # A null byte ends the event's text; the rest of the line is ignored.
+                2) printf '%d %d %s\0after\n' $((RANDOM % 4)) $((RANDOM % 3000 - 200)) "${specs[RANDOM % ${#specs[@]}]}" ;;
                 *) echo "$((RANDOM % 4)) $((RANDOM % 3000 - 200)) ${specs[RANDOM % ${#specs[@]}]}" ;;
             esac
             ((l == refused)) && echo "${bad[RANDOM % ${#bad[@]}]}"

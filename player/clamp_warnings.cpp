@@ -16,7 +16,9 @@ void ClampWarnings::accepted(tono_ctx* ctx, int64_t lineNumber, std::string_view
         return;
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    shown_.push_back({lineNumber, std::string(text), note.get()});
+    // Quoted up to a null byte, which ends the event's text as the line is
+    // scanned.
+    shown_.push_back({lineNumber, std::string(text.substr(0, text.find('\0'))), note.get()});
 }
 
 std::vector<std::string> ClampWarnings::warnings(int most) const {

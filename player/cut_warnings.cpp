@@ -51,8 +51,11 @@ bool CutWarnings::reported(const Line& line) const {
     return !(byTime <= loadingNow && line.time <= byTime);
 }
 
+// As the warnings quote it: up to a null byte, which ends the event's text
+// as the line is scanned.
 std::string_view CutWarnings::textOf(const Line& line) const {
-    return std::string_view(texts_).substr(line.textAt, line.textLength);
+    const std::string_view text = std::string_view(texts_).substr(line.textAt, line.textLength);
+    return text.substr(0, text.find('\0'));
 }
 
 std::vector<std::string> CutWarnings::warnings(int most) const {
