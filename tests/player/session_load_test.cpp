@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,6 +142,29 @@ TEST(SessionLoadRefusal, TextPlacesTheLineOnlyWithoutEcho) {
     EXPECT_EQ(refusalText(engine, false), "Invalid line: bad\nline 7: 1 0 x");
     const Refusal recording{"Recording a.wav is empty: 1 0 a.wav/20\n", 2, "1 0 a.wav/20", false};
     EXPECT_EQ(refusalText(recording, false), recording.message);
+}
+
+// A source that fails after its first bytes: what was loaded stays, and the
+// outcome says that the session is not whole, rather than passing for it.
+TEST(SessionLoadRefusal, FailedReadIsNotTheEnd) {
+    struct FailingSource : std::streambuf {
+        std::string text = "1 0 200+4/10\n1 100";
+        bool handed = false;
+        int_type underflow() override {
+            if (handed) throw std::runtime_error("device gone");
+            handed = true;
+            setg(text.data(), text.data(), text.data() + text.size());
+            return traits_type::to_int_type(text[0]);
+        }
+    } source;
+    tono_ctx* ctx = tono_init(44100);
+    std::string echo;
+    SessionLoadOptions options;
+    options.echo = [&echo](std::string_view text) { echo.append(text); };
+    const SessionOutcome outcome = loadSession(ctx, &source, options);
+    tono_term(ctx);
+    EXPECT_EQ(outcome.end, LoadEnd::readFailed);
+    EXPECT_EQ(echo, "   1        0 0 200+4/10\n");
 }
 
 // A front end without files supplies the recordings by name; each is asked
