@@ -72,7 +72,7 @@ void BM_LoadFile(benchmark::State& state, Shape shape) {
             // reporting them afterwards.
             player::CutWarnings cuts;
             benchmark::DoNotOptimize(player::loadEvents(ctx, file.name(), stdout, &cuts));
-            cuts.print(stdout);
+            for (const std::string& warning : cuts.warnings()) std::printf("%s\n", warning.c_str());
             tono_debug_dump(ctx, stdout);
         }
         state.PauseTiming();

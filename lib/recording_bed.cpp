@@ -194,3 +194,10 @@ void bed_view(const voice* voice_header, double, tono_voice_view* out) {
 }
 
 }  // namespace zoverar
+
+size_t tono_spec_recording(const char* spec, const char** name) {
+    if (spec == nullptr || !zoverar::names_recording(spec)) return 0;
+    const std::string_view found = zoverar::split(spec).name;
+    *name = found.data();
+    return found.size();
+}

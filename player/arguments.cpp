@@ -20,6 +20,11 @@ constexpr const char* usageMessage =
     "  -W output out.wav instead of playing\n"
     "  -D detailed debug dump of events loaded";
 
+// The render threads "--threads" takes, as the help and its message say it.
+const std::string threadsTaken = "a number from 1 to " + std::to_string(maxRenderThreads);
+const std::string threadsHelp = "with -W, render on N threads (1 to " + std::to_string(maxRenderThreads) +
+                                "); by default one\nfor each core the player may run on";
+
 // The run is refused with `message`.
 void refuse(ParseResult& result, std::string message) {
     result.outcome = ParseOutcome::refused;
@@ -31,7 +36,7 @@ void setRenderThreads(ParseResult& result, const char* text) {
     const char* end = text;
     const Integer n = isDigit(*text) ? readInteger(end) : Integer{};
     if (!n.found || *end != '\0' || n.value < 1 || n.value > maxRenderThreads) {
-        refuse(result, "--threads takes a number from 1 to " + std::to_string(maxRenderThreads) + ": " + text);
+        refuse(result, "--threads takes " + threadsTaken + ": " + text);
         return;
     }
     result.args.threads = static_cast<unsigned>(n.value);
@@ -52,7 +57,8 @@ struct Option {
     const char* takes = nullptr;
 };
 
-constexpr Option options[] = {
+// Not constexpr: the threads' texts are made from their limit.
+const Option options[] = {
     {"-W", nullptr, nullptr, "write the session to out.wav (or the file -o names) instead\nof playing it",
      [](ParseResult& r, const char*) { r.args.writeFile = true; }},
     {"-D", nullptr, nullptr, "print the detailed debug dump of the events loaded",
@@ -81,9 +87,7 @@ constexpr Option options[] = {
      "draw the schedule into FILE (.png, .svg or .pdf); without -W\n"
      "nothing is played",
      [](ParseResult& r, const char* value) { r.args.plotFile = value; }, false, "a file name"},
-    {nullptr, "--threads", "N", "with -W, render on N threads (1 to 64); by default one\nfor each core the player may run on",
-     setRenderThreads, true,
-     "a number from 1 to 64"},
+    {nullptr, "--threads", "N", threadsHelp.c_str(), setRenderThreads, true, threadsTaken.c_str()},
     {"-h", "--help", nullptr, "print this help and exit", [](ParseResult& r, const char*) { r.outcome = ParseOutcome::help; }},
     {nullptr, "--version", nullptr, "print the player's and the library's version and exit",
      [](ParseResult& r, const char*) { r.outcome = ParseOutcome::version; }},

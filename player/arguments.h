@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdio>
-#include <cstring>
 #include <string>
+
+#include "standard_stream.h"
 
 namespace player {
 
@@ -23,10 +24,6 @@ struct Arguments {
     const char* fileName = nullptr;
 };
 
-// Whether `name` is "-", which stands for standard input as the event file
-// and for standard output as the WAV file.
-inline bool isStandardStream(const char* name) { return std::strcmp(name, "-") == 0; }
-
 // What the command line asks for: a run with its arguments, the help or
 // the version, or nothing but a refusal with its message.
 enum class ParseOutcome { run, help, version, refused };
@@ -44,7 +41,7 @@ struct ParseResult {
 // other argument is the event file's name and must be the last, so that an
 // unknown dash argument in the last place is a file name; so is "--threads"
 // there, and so is "-q". "-o FILE" implies "-W". "--threads N" takes N from
-// 1 to 64; a value that an option cannot take, or an option with a value in
+// 1 to maxRenderThreads; a value that an option cannot take, or an option with a value in
 // the last place, is refused with a message that names the option and what
 // it takes. "-h"/"--help" and "--version" are the outcome as soon as they
 // are met. Anything else is refused with the usage message. Nothing is

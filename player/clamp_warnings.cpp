@@ -16,23 +16,26 @@ void ClampWarnings::accepted(tono_ctx* ctx, int64_t lineNumber, std::string_view
         return;
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    shown_.push_back({lineNumber, std::string(text), note.get()});
+    // Quoted up to a null byte, which ends the event's text as the line is
+    // scanned.
+    shown_.push_back({lineNumber, std::string(text.substr(0, text.find('\0'))), note.get()});
 }
 
-void ClampWarnings::print(std::FILE* to, int most) const {
+std::vector<std::string> ClampWarnings::warnings(int most) const {
+    std::vector<std::string> out;
     const std::size_t limit = most < 0 ? 0 : static_cast<std::size_t>(most);
     std::size_t shown = 0;
     for (const Line& line : shown_) {
         if (shown == limit) break;
         ++shown;
-        std::fprintf(to, "Warning: line %lld (%s): %s\n",
-                     static_cast<long long>(line.number), line.text.c_str(), line.note.c_str());
+        out.push_back("Warning: line " + std::to_string(line.number) + " (" + line.text + "): " + line.note);
     }
     const std::size_t rest = shown_.size() - shown + rest_;
     if (rest == 1)
-        std::fprintf(to, "Warning: 1 more line plays otherwise than it reads\n");
+        out.emplace_back("Warning: 1 more line plays otherwise than it reads");
     else if (rest > 1)
-        std::fprintf(to, "Warning: %zu more lines play otherwise than they read\n", rest);
+        out.push_back("Warning: " + std::to_string(rest) + " more lines play otherwise than they read");
+    return out;
 }
 
 }  // namespace player

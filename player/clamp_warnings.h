@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +21,10 @@ public:
     // `text`, after the engine has accepted it, and keeps its note if any.
     void accepted(tono_ctx* ctx, int64_t lineNumber, std::string_view text, const Event& event);
 
-    // One warning on `to` for each line kept, in the order of the file,
-    // with what the engine plays instead; after `most` of them, one line
-    // with the count of the rest.
-    void print(std::FILE* to, int most = 10) const;
+    // One warning for each line kept, in the order of the file, with what
+    // the engine plays instead; after `most` of them, one line with the
+    // count of the rest. Each is one line of text, without a line feed.
+    std::vector<std::string> warnings(int most = 10) const;
 
 private:
     struct Line {

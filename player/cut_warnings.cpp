@@ -1,6 +1,8 @@
 // Event lines that never sound.
 #include "cut_warnings.h"
 
+#include <utility>
+
 #include "session_time.h"
 
 namespace player {
@@ -49,11 +51,15 @@ bool CutWarnings::reported(const Line& line) const {
     return !(byTime <= loadingNow && line.time <= byTime);
 }
 
+// As the warnings quote it: up to a null byte, which ends the event's text
+// as the line is scanned.
 std::string_view CutWarnings::textOf(const Line& line) const {
-    return std::string_view(texts_).substr(line.textAt, line.textLength);
+    const std::string_view text = std::string_view(texts_).substr(line.textAt, line.textLength);
+    return text.substr(0, text.find('\0'));
 }
 
-void CutWarnings::print(std::FILE* to, int most) const {
+std::vector<std::string> CutWarnings::warnings(int most) const {
+    std::vector<std::string> out;
     std::size_t shown = 0;
     for (const Line& line : lines_) {
         if (!reported(line)) continue;
@@ -62,17 +68,20 @@ void CutWarnings::print(std::FILE* to, int most) const {
         const Line& by = lines_[static_cast<std::size_t>(line.cutBy)];
         const std::string_view text = textOf(line);
         const std::string_view byText = textOf(by);
-        std::fprintf(to, "Warning: line %lld (%.*s) never sounds: ", static_cast<long long>(line.number),
-                     static_cast<int>(text.size()), text.data());
-        std::fprintf(to, "line %lld (%.*s) replaces everything on channel %d from %s\n",
-                     static_cast<long long>(by.number), static_cast<int>(byText.size()), byText.data(), by.channel,
-                     fileClockText(by.time).c_str());
+        std::string warning = "Warning: line " + std::to_string(line.number) + " (";
+        warning.append(text);
+        warning += ") never sounds: line " + std::to_string(by.number) + " (";
+        warning.append(byText);
+        warning += ") replaces everything on channel " + std::to_string(by.channel) + " from " +
+                   fileClockText(by.time);
+        out.push_back(std::move(warning));
     }
     const std::size_t rest = reported_ - shown;
     if (rest == 1)
-        std::fprintf(to, "Warning: 1 more line never sounds\n");
+        out.emplace_back("Warning: 1 more line never sounds");
     else if (rest > 1)
-        std::fprintf(to, "Warning: %zu more lines never sound\n", rest);
+        out.push_back("Warning: " + std::to_string(rest) + " more lines never sound");
+    return out;
 }
 
 }  // namespace player

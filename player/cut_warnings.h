@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,13 +23,13 @@ public:
     // stands at 0.
     void accepted(int64_t lineNumber, std::string_view text, const Event& event);
 
-    // One warning on `to` for each line whose event a later line cut away,
+    // One warning for each line whose event a later line cut away,
     // in the order of the file, naming the line that replaced it; after
     // `most` of them, one line with the count of the rest. A line superseded
     // before the session starts (at or before 0, by a later line at or
     // before 0 and not before it) sets a channel's opening state and is not
-    // reported.
-    void print(std::FILE* to, int most = 10) const;
+    // reported. Each is one line of text, without a line feed.
+    std::vector<std::string> warnings(int most = 10) const;
 
 private:
     static constexpr int64_t none = -1;

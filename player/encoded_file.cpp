@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,7 +18,7 @@
 #include "encoder_thread.h"
 #include "parallel_render.h"
 #include "player_error.h"
-#include "progress_line.h"
+#include "render_to_sink.h"
 #include "resampler.h"
 #include "sample_frame.h"
 #include "session_time.h"
@@ -152,7 +151,7 @@ public:
     EncodedFile(const char* name, const Encoding& encoding, int32_t pieceFrames)
         : encoding_(encoding), floats_(encoding.floatSamples ? channels * static_cast<std::size_t>(pieceFrames) : 0) {
         stream_.file = openUnlessStopped(name, "w+b");
-        if (stream_.file == nullptr) error("Can't create %s: %s", name, std::strerror(errno));
+        if (stream_.file == nullptr) cannotCreate(name, errno);
         stream_.keepsWriteEnds = encoding.format == OutputFormat::flac;
         // Large writes: the encoders hand out a few kilobytes at a time.
         std::setvbuf(stream_.file, buffer_.get(), _IOFBF, bufferSize);
@@ -258,28 +257,19 @@ void writeEncodedFile(tono_ctx* ctx, int32_t frames, const char* name, OutputFor
     EncoderThread encoder([&file](const int16_t* samples, int32_t n) { return file.encode(samples, n); },
                           chunks.frames);
 
-    ProgressLine progress(frames, std::chrono::seconds(1));
-    int32_t handed = 0;
-    const auto write = [&](const void* bytes, int32_t len) {
+    FrameSink sink;
+    sink.take = [&encoder](const void* bytes, int32_t len) {
         encoder.hand(bytes, len);
-        handed += len / bytesPerFrame;
-        progress.show(handed);
+        return true;
     };
-    const auto stop = [&encoder] { return stopSignal() != 0 || encoder.failed(); };
-    renderInOrder(ctx, frames, threads, chunks, write, stop);
+    sink.failed = [&encoder] { return encoder.failed(); };
+    const int32_t handed = renderToSink(ctx, frames, threads, chunks, sink);
     encoder.finish();
-    progress.clear();
 
     const Outcome outcome = file.close(encoder.failed());
-    if (outcome.end == Outcome::writeFailed) {
-        if (outcome.reason == 0) error("Write error on %s", name);
-        error("Write error on %s: %s", name, std::strerror(outcome.reason));
-    }
-    if (outcome.end == Outcome::closeFailed) {
-        if (outcome.reason == 0) error("Write failed in close of %s", name);
-        error("Write failed in close of %s: %s", name, std::strerror(outcome.reason));
-    }
-    if (handed < frames) exitForSignal(stopSignal());
+    if (outcome.end == Outcome::writeFailed) writeFailed(name, outcome.reason);
+    if (outcome.end == Outcome::closeFailed) closeFailed(name, outcome.reason);
+    endIfStopped(handed, frames);
 }
 
 }  // namespace player

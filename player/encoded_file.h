@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "output_file.h"
+#include "output_format.h"
 #include "zoverar.h"
 
 namespace player {

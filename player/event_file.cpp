@@ -1,9 +1,9 @@
-// Reading an event file line by line.
+// Opening an event file for reading.
 #include "event_file.h"
 
 #include <iostream>
 
-#include "arguments.h"
+#include "standard_stream.h"
 
 namespace player {
 
@@ -20,35 +20,9 @@ std::istream& unsyncedStandardInput() {
 }  // namespace
 
 // Binary mode, so that no platform translates line ends behind our back:
-// carriage returns are handled in readLine, the same everywhere.
-EventFile::EventFile(const char* name)
-    : source_(isStandardStream(name) ? unsyncedStandardInput() : file_), text_(source_.rdbuf()), in_(&text_) {
+// carriage returns are handled as the lines are read, the same everywhere.
+EventFile::EventFile(const char* name) : source_(isStandardStream(name) ? unsyncedStandardInput() : file_) {
     if (!isStandardStream(name)) file_.open(name, std::ios::in | std::ios::binary);
-}
-
-bool EventFile::readLine(std::string& line) {
-    if (!runPending_) {
-        // getline stops at a line feed, which it takes off, or at the end of
-        // the file, which then also sets eof.
-        if (!std::getline(in_, run_)) return false;
-        runEndsInLineFeed_ = !in_.eof();
-        used_ = 0;
-        runPending_ = true;
-    }
-    const std::size_t cr = run_.find('\r', used_);
-    if (cr == std::string::npos) {
-        line.assign(run_, used_);
-        if (runEndsInLineFeed_) line.push_back('\n');
-        runPending_ = false;
-        return true;
-    }
-    line.assign(run_, used_, cr - used_);
-    line.push_back('\n');
-    used_ = cr + 1;
-    // A carriage return last in the run ends the line together with the
-    // line feed after it, or alone at the end of the file.
-    if (used_ == run_.size()) runPending_ = false;
-    return true;
 }
 
 }  // namespace player

@@ -38,7 +38,7 @@ public:
     explicit BehindWatch(int32_t startFrame)
         : startFrame_(startFrame), lastFrame_(startFrame), start_(std::chrono::steady_clock::now()) {}
 
-    void look(int32_t now, ProgressLine& progress) {
+    void look(int32_t now) {
         const bool moved = now != lastFrame_;
         lastFrame_ = now;
         if (warned_ || !moved) return;
@@ -46,11 +46,10 @@ public:
         const double played = framesFrom(startFrame_, now) / sampleRate;
         if (wall.count() - played <= std::chrono::duration<double>(behindBound).count()) return;
         warned_ = true;
-        progress.clear();
-        std::fprintf(stderr,
-                     "Warning: playback falls behind real time (%.1f s of sound in %.1f s): this machine renders "
-                     "the session too slowly, and the sound breaks up\n",
-                     played, wall.count());
+        // warn() clears the progress line first.
+        warn("Warning: playback falls behind real time (%.1f s of sound in %.1f s): this machine renders "
+             "the session too slowly, and the sound breaks up",
+             played, wall.count());
     }
 
 private:
@@ -82,7 +81,7 @@ void playLive(tono_ctx* ctx, int32_t endTime) {
     BehindWatch behind(last);
     for (int32_t now = last; isEarlier(now, endTime); now = tono_now(ctx)) {
         if (const int signal = stopSignal()) stopForSignal(signal, progress);
-        behind.look(now, progress);
+        behind.look(now);
         progress.show(now);
         if (now != last) {
             last = now;

@@ -8,8 +8,18 @@
 
 namespace player {
 
-void warnIfTooLoud(const SessionPeak& peak) {
-    if (peak.level <= 1.0) return;
+namespace {
+
+std::string percentText(double percent, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, percent);
+    return text;
+}
+
+}  // namespace
+
+std::string loudnessWarning(const SessionPeak& peak) {
+    if (peak.level <= 1.0) return {};
 
     // Whole percent, unless that would read as a harmless 100 %.
     const double percent = peak.level * 100.0;
@@ -17,13 +27,14 @@ void warnIfTooLoud(const SessionPeak& peak) {
     // The times as the session file counts them, so that the lines can be
     // found. Where a slide climbs past full scale before its peak, the
     // moment the wrapping starts is the one to know.
+    std::string warning;
     if (peak.overFrom == peak.time)
-        std::fprintf(stderr, "Warning: channels add up to %.*f %% of full scale at %s; ", decimals, percent,
-                     fileClockText(peak.time).c_str());
+        warning = "Warning: channels add up to " + percentText(percent, decimals) + " % of full scale at " +
+                  fileClockText(peak.time) + "; ";
     else
-        std::fprintf(stderr, "Warning: channels add up to more than 100 %% of full scale from %s and to %.*f %% at %s; ",
-                     fileClockText(peak.overFrom).c_str(), decimals, percent, fileClockText(peak.time).c_str());
-    std::fprintf(stderr, "louder than 100 %% wraps around into noise\n");
+        warning = "Warning: channels add up to more than 100 % of full scale from " + fileClockText(peak.overFrom) +
+                  " and to " + percentText(percent, decimals) + " % at " + fileClockText(peak.time) + "; ";
+    return warning + "louder than 100 % wraps around into noise";
 }
 
 }  // namespace player

@@ -2,6 +2,7 @@
 // writes it to a sound file.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "arguments.h"
 #include "live_playback.h"
@@ -41,30 +42,23 @@ int main(int argc, char** argv) {
     const bool wavOnStdout = args.writeFile && isStandardStream(args.outputName);
     std::FILE* record = wavOnStdout ? stderr : stdout;
 
-    CutWarnings cuts;
-    ClampWarnings clamps;
-    const int32_t latest = loadEvents(ctx, args.fileName, args.quiet ? nullptr : record, &cuts, &clamps);
+    const SessionOutcome loaded = loadEventFile(ctx, args.fileName, args.quiet ? nullptr : record);
     if (args.dump) tono_debug_dump(ctx, record);
-    // loadEvents keeps every time far enough from the top of the range.
-    const int32_t endTime = latest + endMargin;
+    // Loading keeps every time far enough from the top of the range.
+    const int32_t endTime = loaded.latest + endMargin;
 
     // Showing the session: without -W that is all the run does.
     const bool shows = args.list || args.plotFile != nullptr;
-    // One snapshot of the schedule serves the listing, the plot and the
-    // loudness guard; it is let go before the output starts.
-    SessionPeak peak;
-    {
-        const SessionView view = takeView(ctx);
-        peak = peakOf(*view);
-        if (shows) showSession(*view, peak, args, endTime, record);
-    }
+    // The listing and the plot share one snapshot of the schedule, let go
+    // before the output starts.
+    if (shows) showSession(*takeView(ctx), loaded.peak, args, endTime, record);
     // The echo and the dump are the run's record: a run whose record was lost
     // must not end as if it had succeeded. Checked before the output starts.
     if (std::fflush(record) != 0 || std::ferror(record)) error("Write error on standard output");
     // Last before the output, so that they are not lost above a long dump.
-    cuts.print(stderr);
-    clamps.print(stderr);
-    warnIfTooLoud(peak);
+    for (const std::string& warning : loaded.cuts.warnings()) warn("%s", warning.c_str());
+    for (const std::string& warning : loaded.clamps.warnings()) warn("%s", warning.c_str());
+    if (const std::string warning = loudnessWarning(loaded.peak); !warning.empty()) warn("%s", warning.c_str());
 
     catchStopSignals();
     if (args.writeFile)

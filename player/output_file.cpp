@@ -1,13 +1,12 @@
 // The file that -W writes, in the format its name asks for.
 #include "output_file.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "encoded_file.h"
+#include "file_extension.h"
 #include "player_error.h"
 #include "stop_signal.h"
 #include "wav_file.h"
@@ -43,12 +42,6 @@ std::string extensionList(bool withWav, const char* lastJoin) {
     return list;
 }
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // Whether `name` is something that exists but no regular file: a device or
 // a FIFO takes the stream as it comes, which only WAV is written as.
 bool existsAsNoRegularFile(const char* name) {
@@ -61,7 +54,7 @@ bool existsAsNoRegularFile(const char* name) {
 
 OutputFormat outputFormatOf(const char* name) {
     if (isStandardStream(name) || existsAsNoRegularFile(name)) return OutputFormat::wav;
-    const std::string extension = lowerCase(std::filesystem::path(name).extension().string());
+    const std::string extension = fileExtension(name);
     if (extension.empty()) return OutputFormat::wav;
     for (const FormatName& f : formatNames) {
         if (extension != f.extension) continue;

@@ -5,17 +5,10 @@
 #include <cstdint>
 
 #include "arguments.h"
+#include "output_format.h"
 #include "zoverar.h"
 
 namespace player {
-
-enum class OutputFormat {
-    wav,     // 16-bit PCM behind a 44-byte header (wav_file.h)
-    flac,    // lossless: decodes to exactly the WAV's frames
-    vorbis,  // Ogg Vorbis
-    opus,    // Ogg Opus, at 48000 frames per second
-    mp3,     // MPEG-1 Layer III
-};
 
 // The format of the file `name`, from its extension, in any case: ".wav",
 // ".flac", ".ogg", ".opus" or ".mp3". Standard output ("-"), a name without

@@ -1,4 +1,4 @@
-// The player's fatal error reporter.
+// The player's reporter of messages and warnings.
 #include "player_error.h"
 
 #include <cstdarg>
@@ -21,6 +21,15 @@ void error(const char* format, ...) {
     va_end(args);
     std::fputc('\n', stderr);
     std::exit(1);
+}
+
+void warn(const char* format, ...) {
+    if (beforeMessage != nullptr) beforeMessage();
+    std::va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
 }
 
 }  // namespace player

@@ -1,45 +1,43 @@
-// The recordings a session names: each file decoded once, however many
-// events and channels name it, and given to the engine context under the
-// name the session writes.
+// The recordings a session names: each given to the engine context once,
+// however many events and channels name it, under the name the session
+// writes.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "session_load.h"
 #include "zoverar.h"
 
 namespace player {
 
-// The recording's name in a spec text, when the text is a recording's:
-// what stands before its last "/" ends in .wav, .flac, .ogg, .opus or .mp3,
-// in any case.
-std::optional<std::string> recordingName(std::string_view spec);
+// The recording's name in a spec text, when the text is a recording's, as
+// the engine reads it: what stands before its last "/" ends in .wav, .flac,
+// .ogg, .opus or .mp3, in any case.
+std::optional<std::string> recordingName(const std::string& spec);
 
-// Where a recording's name leads: an absolute name as it is, a relative one
-// from the session file's folder, or from the working directory for a
-// session read from standard input ("-").
-std::string recordingPath(const std::string& name, const char* sessionName);
-
-// Gives one context the recordings its session names. The decoded frames
-// are kept for the whole process, since the context reads them until it is
-// released.
+// Gives one context the recordings its session names, as a supplier gives
+// them.
 class RecordingBeds {
 public:
-    RecordingBeds(tono_ctx* ctx, const char* sessionName) : ctx_(ctx), sessionName_(sessionName) {}
+    RecordingBeds(tono_ctx* ctx, const RecordingSupplier& supplier) : ctx_(ctx), supplier_(supplier) {}
 
     // Before the event's spec goes to the engine: when it names a recording
-    // that the context does not have yet, decodes the file (or finds it
-    // decoded) and gives it to the context. Every problem is fatal, with
-    // `line` in its message.
-    void prepare(const std::string& spec, const std::string& line);
+    // that the context does not have yet, has the supplier give it and gives
+    // it to the context. Returns the refusal's message (with `line` in it)
+    // when that fails, else nothing.
+    std::optional<std::string> prepare(const std::string& spec, const std::string& line);
+
+    // The names given so far, in the order first named.
+    const std::vector<std::string>& names() const { return names_; }
 
 private:
     tono_ctx* ctx_;
-    const char* sessionName_;
+    const RecordingSupplier& supplier_;
     std::set<std::string, std::less<>> given_;
+    std::vector<std::string> names_;
 };
 
 }  // namespace player

@@ -10,13 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "file_extension.h"
 #include "player_error.h"
 #include "plot_ticks.h"
 #include "session_curves.h"
@@ -29,13 +28,10 @@ namespace {
 enum class Format { png, svg, pdf, unknown };
 
 Format formatOf(const char* fileName) {
-    const char* dot = std::strrchr(fileName, '.');
-    if (dot == nullptr) return Format::unknown;
-    std::string extension(dot + 1);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == "png") return Format::png;
-    if (extension == "svg") return Format::svg;
-    if (extension == "pdf") return Format::pdf;
+    const std::string extension = fileExtension(fileName);
+    if (extension == ".png") return Format::png;
+    if (extension == ".svg") return Format::svg;
+    if (extension == ".pdf") return Format::pdf;
     return Format::unknown;
 }
 

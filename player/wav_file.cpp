@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,12 +18,12 @@
 #include <unistd.h>
 #endif
 
-#include "arguments.h"
 #include "parallel_render.h"
 #include "player_error.h"
-#include "progress_line.h"
+#include "render_to_sink.h"
 #include "sample_frame.h"
 #include "session_time.h"
+#include "standard_stream.h"
 #include "stop_signal.h"
 
 namespace player {
@@ -92,10 +91,7 @@ WavWriter::WavWriter(const char* name, bool givesReasons) : name_(displayName(na
         out_ = stdout;
     } else {
         out_ = openUnlessStopped(name, "wb");
-        if (out_ == nullptr) {
-            if (givesReasons_) error("Can't create %s: %s", name, std::strerror(errno));
-            error("Can't create %s", name);
-        }
+        if (out_ == nullptr) cannotCreate(name, givesReasons_ ? errno : 0);
         path_ = name;
     }
     std::error_code ec;
@@ -168,8 +164,7 @@ bool WavWriter::write(const void* buf, int32_t len) {
 void WavWriter::fail() {
     endAtWhatWasWritten();
     if (!givesReasons_) error("Write error");
-    if (reason_ == 0) error("Write error on %s", name_.c_str());
-    error("Write error on %s: %s", name_.c_str(), std::strerror(reason_));
+    writeFailed(name_.c_str(), reason_);
 }
 
 // The file's length, when it is a regular file whose header is complete:
@@ -218,8 +213,7 @@ void WavWriter::close() {
     if (flushed && !closed) reason = errno;
     if (flushed && closed) return;
     if (!givesReasons_) error("Write failed in close");
-    if (reason == 0) error("Write failed in close of %s", name_.c_str());
-    error("Write failed in close of %s: %s", name_.c_str(), std::strerror(reason));
+    closeFailed(name_.c_str(), reason);
 }
 
 void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned threads, const char* tooLongAdvice,
@@ -230,34 +224,20 @@ void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned thre
     WavWriter file(name, givesReasons);
     file.writeHeader(frames);
 
-    ProgressLine progress(frames, std::chrono::seconds(1));
-    int32_t written = 0;
+    uint32_t claimed = 0;
     bool failed = false;
-    const auto write = [&](const void* bytes, int32_t len) {
-        if (!file.write(bytes, len)) {
-            failed = true;
-            return;
-        }
-        written += len / bytesPerFrame;
-        if (!file.claimFramesWritten(static_cast<uint32_t>(written))) {
-            failed = true;
-            return;
-        }
-        progress.show(written);
+    FrameSink sink;
+    sink.take = [&](const void* bytes, int32_t len) {
+        failed = !file.write(bytes, len) ||
+                 !file.claimFramesWritten(claimed += static_cast<uint32_t>(len / bytesPerFrame));
+        return !failed;
     };
-    // A failed write ends the render as a stop does, so that the render
-    // threads are joined before the failure ends the process.
-    const auto stop = [&] { return failed || stopSignal() != 0; };
-    renderInOrder(ctx, frames, threads, fileChunks, write, stop);
+    const int32_t written = renderToSink(ctx, frames, threads, fileChunks, sink);
     if (failed && !file.stopped()) file.fail();
-    progress.clear();
 
-    if (written < frames) {
-        file.endAt(static_cast<uint32_t>(written));
-        file.close();
-        exitForSignal(stopSignal());
-    }
+    if (written < frames) file.endAt(static_cast<uint32_t>(written));
     file.close();
+    endIfStopped(written, frames);
 }
 
 }  // namespace player

@@ -247,6 +247,16 @@ char *tono_set(tono_ctx *ctx, int32_t channel, int32_t time, int slide,
 char *tono_recording(tono_ctx *ctx, const char *name, const int16_t *frames, int32_t count, int channels);
 
 /*
+ * Whether the spec text `spec` names a recording, as tono_set() reads it
+ * ("name/amp", the name standing before the last "/"): returns the length
+ * of the name and points *name at its first character within `spec`; for a
+ * text that names no recording, and for NULL, returns 0 and leaves *name
+ * as it is. A caller that gives the context the recordings a session names
+ * asks this before it hands over their lines. Needs no context.
+ */
+size_t tono_spec_recording(const char *spec, const char **name);
+
+/*
  * What the engine plays of `spec` otherwise than the text asks, as
  * tono_set() would schedule it: a value beyond a limit of the engine's
  * fixed point, held to that limit (an amplitude above 100 % plays at 100 %,

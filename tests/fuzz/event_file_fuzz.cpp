@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const int32_t latest = player::loadEvents(ctx, file.name.c_str(), stdout, &cuts);
         // The end time after the latest event must still fit in 32 bits.
         if (latest < 0 || latest > INT32_MAX - player::endMargin) std::abort();
-        cuts.print(stdout);
+        for (const std::string& warning : cuts.warnings()) std::printf("%s\n", warning.c_str());
         tono_debug_dump(ctx, stdout);
     } catch (const player::FatalMessage& message) {
         if (!isPlayerMessage(message.text)) {

@@ -279,6 +279,30 @@ TEST(RecordingBed, RefusesWhatItCannotPlay) {
     tono_term(ctx);
 }
 
+// The name a caller must give before a text's line: exactly the texts that
+// tono_set() hands to the recording voice, whatever the rest of the text.
+TEST(RecordingBed, SpecNamesTheRecordingTonoSetAsksFor) {
+    struct Case {
+        const char* spec;
+        const char* name;  // null: no recording
+    };
+    for (const Case& c : {Case{"rain.wav/50", "rain.wav"}, Case{"beds/Surf.FLAC/30", "beds/Surf.FLAC"},
+                          Case{"a/b.ogg/x/20", nullptr}, Case{"dir.wav/take.mp3/40", "dir.wav/take.mp3"}, Case{"x.opus/", "x.opus"},
+                          Case{".wav/50", nullptr}, Case{"rain.wav", nullptr}, Case{"rain.aiff/50", nullptr},
+                          Case{"200+4/10", nullptr}, Case{"-", nullptr}, Case{"", nullptr}}) {
+        const char* name = "untouched";
+        const std::size_t length = tono_spec_recording(c.spec, &name);
+        if (c.name == nullptr) {
+            EXPECT_EQ(length, 0u) << c.spec;
+            EXPECT_STREQ(name, "untouched") << c.spec;
+        } else {
+            EXPECT_EQ(std::string(name, length), c.name) << c.spec;
+        }
+    }
+    const char* name = nullptr;
+    EXPECT_EQ(tono_spec_recording(nullptr, &name), 0u);
+}
+
 TEST(RecordingBed, TinyRecordingsLoopWhole) {
     // Too short for a crossfade: the frames repeat as they are.
     for (const int32_t length : {1, 3}) {

@@ -21,15 +21,9 @@ namespace {
 
 // The line numbers that the report names first in each of its warnings.
 std::set<int> reportedLines(const CutWarnings& cuts) {
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    cuts.print(out, 1 << 30);
-    std::fclose(out);
     std::set<int> lines;
-    for (const char* p = text; (p = std::strstr(p, "Warning: line ")) != nullptr; ++p)
-        lines.insert(std::atoi(p + std::strlen("Warning: line ")));
-    std::free(text);
+    for (const std::string& warning : cuts.warnings(1 << 30))
+        if (warning.rfind("Warning: line ", 0) == 0) lines.insert(std::atoi(warning.c_str() + std::strlen("Warning: line ")));
     return lines;
 }
 
