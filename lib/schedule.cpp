@@ -33,10 +33,23 @@ channel* find_channel(tono_ctx* ctx, int32_t num) {
     return ch;
 }
 
-// Releases every voice from `v` to the end of its list.
-void release_from(voice* v) {
+// Whom a call tells of the tagged voices it cuts away: those of events that
+// never sound, as they had not started by the time the cut falls.
+struct replaced_report {
+    void (*replaced)(void* user, int32_t tag) = nullptr;
+    void* user = nullptr;
+
+    void tell(const voice* v) const {
+        if (replaced != nullptr && v->tag != 0) replaced(user, v->tag);
+    }
+};
+
+// Releases every voice from `v` to the end of its list, telling `report`
+// of each, all of them cut away unplayed.
+void release_from(voice* v, const replaced_report& report) {
     while (v != nullptr) {
         voice* next = v->next;
+        report.tell(v);
         release_voice(v);
         v = next;
     }
@@ -73,10 +86,10 @@ void prune_played(channel* ch) {
 // round the wrap), so only the whole walk back to `first` is exact. Every
 // voice it passes lies after the one found and is cut, and when none is
 // found all are released, so the walk costs no more than what it deletes.
-voice* find_predecessor(tono_ctx* ctx, channel* ch, int32_t time) {
+voice* find_predecessor(tono_ctx* ctx, channel* ch, int32_t time, const replaced_report& report) {
     for (voice* v = ch->last; v != nullptr; v = v == ch->first ? nullptr : v->prev)
         if (time_before(v->time, time)) return v;
-    release_from(ch->first);
+    release_from(ch->first, report);
     voice* silence = make_silence(ctx, silence_type, ctx->now.load(std::memory_order_relaxed));
     silence->channel = ch->num;
     ch->first = ch->cur = ch->last = silence;
@@ -86,8 +99,8 @@ voice* find_predecessor(tono_ctx* ctx, channel* ch, int32_t time) {
 // Releases every voice after `pred`, which becomes the channel's last. Any
 // slide it had toward what is now gone ends here: it holds steady, whatever
 // the rest of the call makes of the text, until a new slide is set up.
-void cut_after(channel* ch, voice* pred) {
-    release_from(pred->next);
+void cut_after(channel* ch, voice* pred, const replaced_report& report) {
+    release_from(pred->next, report);
     pred->next = nullptr;
     ch->last = pred;
     pred->type->slide(pred, nullptr);
@@ -147,13 +160,19 @@ void start_slide(tono_ctx* ctx, voice* pred, voice* target) {
 using namespace zoverar;
 
 char* tono_set(tono_ctx* ctx, int32_t channel_num, int32_t time, int slide, const char* spec) {
+    return tono_set_tagged(ctx, channel_num, time, slide, spec, 0, nullptr, nullptr);
+}
+
+char* tono_set_tagged(tono_ctx* ctx, int32_t channel_num, int32_t time, int slide, const char* spec, int32_t tag,
+                      void (*replaced)(void* user, int32_t tag), void* user) {
     // Before the channel is looked up: a caller's missing text must not cut
     // what the channel already holds.
     if (spec == nullptr) return copy_text("No spec text (NULL)");
+    const replaced_report report{replaced, user};
     channel* ch = find_channel(ctx, channel_num);
     prune_played(ch);
-    voice* pred = find_predecessor(ctx, ch, time);
-    cut_after(ch, pred);
+    voice* pred = find_predecessor(ctx, ch, time, report);
+    cut_after(ch, pred, report);
 
     voice* target = nullptr;
     if (std::strcmp(spec, "-") == 0) {
@@ -166,6 +185,7 @@ char* tono_set(tono_ctx* ctx, int32_t channel_num, int32_t time, int slide, cons
         target->off = 0;
         target->time = time;
     }
+    target->tag = tag;
     append(ch, pred, target);
     if (slide) start_slide(ctx, pred, target);
     return nullptr;

@@ -22,6 +22,7 @@ struct voice {
     int off;                 // 1 for a silence voice or an off-duplicate
     const voice_type* type;  // a row of `voice_types`
     int32_t channel;         // its channel's number, set when it is linked
+    int32_t tag;             // the caller's tag of the event that made it, 0 for none
 };
 
 // The operations of a voice type. The address of a row is the type's

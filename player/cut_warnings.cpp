@@ -1,46 +1,44 @@
 // Event lines that never sound.
 #include "cut_warnings.h"
 
+#include <climits>
 #include <utility>
 
 #include "session_time.h"
 
 namespace player {
 
-namespace {
+// Each line's tag is its place among the lines noted, counted from 1; the
+// engine tells the tags of the voices an event cut away, a line's more than
+// once where it faded in, and the first cut is the one that counts.
+void CutWarnings::replaced(void* self, int32_t tag) {
+    auto* cuts = static_cast<CutWarnings*>(self);
+    Line& cut = cuts->lines_[static_cast<std::size_t>(tag - 1)];
+    if (cut.cutBy != none) return;
+    cut.cutBy = cuts->setting_;
+    if (cuts->reported(cut)) ++cuts->reported_;
+}
 
-// The engine's clock while a file is loaded: every channel starts with a
-// silence there, and no slide starts before it.
-constexpr int32_t loadingNow = 0;
-
-}  // namespace
-
-void CutWarnings::accepted(int64_t lineNumber, std::string_view text, const Event& event) {
+char* CutWarnings::set(tono_ctx* ctx, int64_t lineNumber, std::string_view text, const Event& event) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    const auto index = static_cast<int64_t>(lines_.size());
-    lines_.push_back({lineNumber, texts_.size(), text.size(), event.channel, event.time, event.time});
-    texts_.append(text);
-
-    // As the engine does it: the event goes behind the last voice, in list
-    // order, that starts earlier, and everything after that voice is cut.
-    // The channel's silence starts at the clock: when it is not earlier
-    // either, the channel starts over with a new one there, which is the
-    // same to the lines.
-    int64_t& last = lastOf_.try_emplace(event.channel, none).first->second;
-    while (last != none && !isEarlier(lines_[static_cast<std::size_t>(last)].startTime, event.time)) {
-        Line& cut = lines_[static_cast<std::size_t>(last)];
-        cut.cutBy = index;
-        if (reported(cut)) ++reported_;
-        last = cut.before;
+    setting_ = static_cast<int64_t>(lines_.size());
+    // Tags are 32-bit: lines past that many go untold.
+    const int32_t tag = setting_ < INT32_MAX ? static_cast<int32_t>(setting_ + 1) : 0;
+    lines_.push_back({lineNumber, texts_.size(), text.size(), event.channel, event.time});
+    char* message = tono_set_tagged(ctx, event.channel, event.time, event.slide, event.spec.c_str(), tag,
+                                    &CutWarnings::replaced, this);
+    if (message == nullptr) {
+        texts_.append(text);
+        return message;
     }
-    // A slide never starts in the past: its start moves up to the clock,
-    // where a later event then finds it.
-    if (event.slide != 0 && last != none) {
-        Line& predecessor = lines_[static_cast<std::size_t>(last)];
-        if (isEarlier(predecessor.startTime, loadingNow)) predecessor.startTime = loadingNow;
+    // A refused event is not noted, nor what the engine cut for it.
+    for (Line& line : lines_) {
+        if (line.cutBy != setting_) continue;
+        if (reported(line)) --reported_;
+        line.cutBy = none;
     }
-    lines_.back().before = last;
-    last = index;
+    lines_.pop_back();
+    return message;
 }
 
 // The usual way to set a channel's opening state is not reported: both
@@ -48,7 +46,7 @@ void CutWarnings::accepted(int64_t lineNumber, std::string_view text, const Even
 bool CutWarnings::reported(const Line& line) const {
     if (line.cutBy == none) return false;
     const int32_t byTime = lines_[static_cast<std::size_t>(line.cutBy)].time;
-    return !(byTime <= loadingNow && line.time <= byTime);
+    return !(byTime <= 0 && line.time <= byTime);
 }
 
 // As the warnings quote it: up to a null byte, which ends the event's text

@@ -110,13 +110,14 @@ SessionOutcome loadSession(tono_ctx* ctx, std::streambuf* source, const SessionL
             stop();
             return outcome;
         }
-        if (char* message = tono_set(ctx, event.channel, event.time, event.slide, event.spec.c_str())) {
+        char* setResult = options.noteCuts ? outcome.cuts.set(ctx, lineNumber, line, event)
+                                           : tono_set(ctx, event.channel, event.time, event.slide, event.spec.c_str());
+        if (char* message = setResult) {
             const std::unique_ptr<char, decltype(&std::free)> owned(message, &std::free);
             refuse(outcome, lineNumber, line, "Invalid line: " + std::string(message), true);
             stop();
             return outcome;
         }
-        if (options.noteCuts) outcome.cuts.accepted(lineNumber, line, event);
         if (options.noteClamps) outcome.clamps.accepted(ctx, lineNumber, line, event);
         if (event.time > outcome.latest) outcome.latest = event.time;
     }

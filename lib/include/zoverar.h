@@ -223,6 +223,22 @@ char *tono_set(tono_ctx *ctx, int32_t channel, int32_t time, int slide,
                const char *spec);
 
 /*
+ * tono_set(), which also tells what it cut away. The event's voices carry
+ * `tag`, the caller's name for the event (0 for none). For each voice
+ * carrying a tag other than 0 that this call releases unplayed (it starts
+ * at or after `time`, or the channel started over), `replaced(user, tag)`
+ * is called before the call returns, once a voice: an event that faded in
+ * from a silence has two voices, so its tag may come twice, and, when a
+ * later call cuts the second, again then. Voices that have played are
+ * released silently. `replaced` may be NULL; it must not call into the
+ * context. tono_set(ctx, ...) is tono_set_tagged(ctx, ..., 0, NULL, NULL).
+ * Returns what tono_set() returns.
+ */
+char *tono_set_tagged(tono_ctx *ctx, int32_t channel, int32_t time, int slide,
+                      const char *spec, int32_t tag,
+                      void (*replaced)(void *user, int32_t tag), void *user);
+
+/*
  * Gives the context a recording for the spec texts "name/amp": `count`
  * frames of `channels` interleaved 16-bit samples (1: the one sample plays
  * in both ears; 2: left then right), at the context's rate, in native byte

@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Package, Installed, ::testing::Values("static", "shared
 
 // The version node of every symbol of the package, as the symbol map
 // names it: the release that first had it.
-const std::set<std::string> addedIn3_1 = {"tono_recording", "tono_spec_note", "tono_spec_recording",
-                                          "tono_view_first_over", "tono_view_recording"};
+const std::set<std::string> addedIn3_1 = {"tono_recording",       "tono_set_tagged",      "tono_spec_note",
+                                          "tono_spec_recording",  "tono_view_first_over", "tono_view_recording"};
 std::string versionNode(const std::string& symbol) { return addedIn3_1.count(symbol) ? "ZOVERAR_3.1" : "ZOVERAR_3.0"; }
 
 // The dynamic symbols of an ELF file, by `nm -D` with `which` (defined or

@@ -164,5 +164,56 @@ TEST(Schedule, RenderingSwitchesToAnEventSetInThePastAtTheNextBlock) {
     tono_term(ctx);
 }
 
+// What tono_set_tagged tells of the voices it cuts away: the tags of the
+// events whose voices had not started at the cut, once a voice (a fade-in's
+// silent copy too), and nothing of untagged events or of what stays.
+TEST(Schedule, TaggedSetTellsTheTagsItCutAway) {
+    struct tagged_step {
+        int32_t render;
+        int32_t time;
+        int slide;
+        const char* spec;
+        int32_t tag;
+        std::vector<int32_t> told;  // the tags this step tells, in order
+    };
+    const struct {
+        const char* name;
+        std::vector<tagged_step> steps;
+    } cases[] = {
+        {"EarlierEventCutsALaterOne", {{0, 100, 0, "200/10", 1, {}}, {0, 50, 0, "300/10", 2, {1}}}},
+        {"LaterEventCutsNothing", {{0, 100, 0, "200/10", 1, {}}, {0, 200, 0, "300/10", 2, {}}}},
+        {"SameFrameReplaces", {{0, 100, 0, "200/10", 1, {}}, {0, 100, 0, "-", 2, {1}}}},
+        {"UntaggedIsNotTold", {{0, 100, 0, "200/10", 0, {}}, {0, 50, 0, "300/10", 2, {}}}},
+        // The fade-in's silent copy at 0 stays after the first cut and goes
+        // with the second.
+        {"FadeInToldForEachOfItsVoices",
+         {{0, 100, 1, "200/10", 1, {}}, {0, 50, 0, "300/10", 2, {1}}, {0, 0, 0, "-", 3, {1, 2}}}},
+        {"EverythingOnTheChannelInOrder",
+         {{0, 100, 0, "200/10", 1, {}}, {0, 200, 0, "pink/10", 2, {}}, {0, 300, 0, "-", 3, {}},
+          {0, 10, 0, "300/10", 4, {1, 2, 3}}}},
+        // What has played is released untold.
+        {"PlayedVoicesAreNotTold", {{0, 10, 0, "200/10", 1, {}}, {0, 20, 0, "300/10", 2, {}}, {30, 40, 0, "-", 3, {}}}},
+        {"ARefusedTextStillCuts", {{0, 100, 0, "200/10", 1, {}}, {0, 50, 0, "bogus", 2, {1}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tono_ctx* ctx = tono_init(44100);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const tagged_step& st = c.steps[i];
+            SCOPED_TRACE(i);
+            if (st.render > 0) {
+                std::vector<int16_t> frames(2 * static_cast<std::size_t>(st.render));
+                tono_gen(ctx, frames.data(), st.render);
+            }
+            std::vector<int32_t> told;
+            std::free(tono_set_tagged(
+                ctx, 1, st.time, st.slide, st.spec, st.tag,
+                [](void* user, int32_t tag) { static_cast<std::vector<int32_t>*>(user)->push_back(tag); }, &told));
+            EXPECT_EQ(told, st.told);
+        }
+        tono_term(ctx);
+    }
+}
+
 }  // namespace
 }  // namespace zoverar::testing

@@ -44,8 +44,7 @@ TEST(CutWarningsAgainstTheEngine, SameLinesAsTheEngineDropped) {
             // Every kind of voice: what is cut does not depend on it.
             static constexpr const char* kinds[] = {"200+4/10", "pink/10", "300@4/10"};
             event.spec = kinds[random() % 3];
-            ASSERT_EQ(tono_set(ctx, event.channel, event.time, event.slide, event.spec.c_str()), nullptr);
-            cuts.accepted(number, std::to_string(event.channel) + " x", event);
+            ASSERT_EQ(cuts.set(ctx, number, std::to_string(event.channel) + " x", event), nullptr);
             lineOf[{event.channel, event.time}] = number;
         }
         // What the engine holds: every voice not marked off stands for one
