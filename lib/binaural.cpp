@@ -6,7 +6,7 @@
 
 #include "alloc.h"
 #include "fixed.h"
-#include "loop_choice.h"
+#include "x86/loop_choice.h"
 #include "scanner.h"
 #include "sine_table.h"
 #include "spec_notes.h"

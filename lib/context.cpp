@@ -4,7 +4,7 @@
 #include "alloc.h"
 #include "context.h"
 #include "error.h"
-#include "loop_choice.h"
+#include "x86/loop_choice.h"
 #include "sine_table.h"
 
 namespace zoverar {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "loop_choice.h"
+#include "x86/loop_choice.h"
 
 namespace zoverar {
 

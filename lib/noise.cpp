@@ -10,7 +10,7 @@
 #include "alloc.h"
 #include "cpu_features.h"
 #include "fixed.h"
-#include "loop_choice.h"
+#include "x86/loop_choice.h"
 #include "noise_rows.h"
 #include "scanner.h"
 #include "slide_steps.h"

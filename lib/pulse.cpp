@@ -4,7 +4,7 @@
 
 #include "alloc.h"
 #include "fixed.h"
-#include "loop_choice.h"
+#include "x86/loop_choice.h"
 #include "scanner.h"
 #include "sine_table.h"
 #include "slide_steps.h"

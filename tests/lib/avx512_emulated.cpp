@@ -3,10 +3,10 @@
 #define ZOVERAR_AVX512_EMULATED
 #include "avx512_emulated.h"
 
-#include "binaural_avx512_lanes.h"
-#include "dither_avx512_lanes.h"
-#include "noise_avx512_lanes.h"
-#include "pulse_avx512_lanes.h"
+#include "x86/binaural_avx512_lanes.h"
+#include "x86/dither_avx512_lanes.h"
+#include "x86/noise_avx512_lanes.h"
+#include "x86/pulse_avx512_lanes.h"
 
 namespace zoverar::testing {
 

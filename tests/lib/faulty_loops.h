@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "avx512_emulated.h"
-#include "loop_choice.h"
+#include "x86/loop_choice.h"
 
 namespace zoverar::testing {
 

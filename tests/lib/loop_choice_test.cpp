@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "faulty_loops.h"
-#include "loop_choice.h"
+#include "x86/loop_choice.h"
 #include "zoverar.h"
 
 namespace zoverar::testing {

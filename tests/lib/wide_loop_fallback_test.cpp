@@ -6,7 +6,7 @@
 
 #include "cpu_features.h"
 #include "faulty_loops.h"
-#include "loop_choice.h"
+#include "x86/loop_choice.h"
 #include "zoverar.h"
 
 namespace zoverar::testing {
