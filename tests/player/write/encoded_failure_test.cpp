@@ -18,6 +18,7 @@
 #include "case_name.h"
 #include "child_process.h"
 #include "player_run.h"
+#include "small_file_system.h"
 #include "sound_expect.h"
 
 namespace player_test {
@@ -110,23 +111,9 @@ void expectWholeFile(const fs::path& file, Container container) {
     }
 }
 
-// A real file system that fills up: a small one mounted for the test. Only
-// root may mount one; CI runs as root.
-class FullFileSystem : public testing::TestWithParam<FormatCase> {
+class FullFileSystem : public SmallFileSystemFixture<testing::TestWithParam<FormatCase>> {
 protected:
-    void SetUp() override {
-        fs::create_directory(mountPoint);
-        if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes root";
-        if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=128k") != 0)
-            GTEST_SKIP() << "a small file system could not be mounted: " << std::strerror(errno);
-        mounted = true;
-    }
-    void TearDown() override {
-        if (mounted) umount2(mountPoint.c_str(), MNT_DETACH);
-    }
-    Sandbox box;
-    fs::path mountPoint = box.work() / ".." / "small";
-    bool mounted = false;
+    FullFileSystem() : SmallFileSystemFixture("128k") {}
 };
 
 TEST_P(FullFileSystem, LeavesAWholeShorterFile) {

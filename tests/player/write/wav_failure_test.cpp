@@ -13,6 +13,7 @@
 
 #include "case_name.h"
 #include "player_run.h"
+#include "small_file_system.h"
 #include "wav_expect.h"
 
 namespace player_test {
@@ -110,23 +111,9 @@ TEST(WavFailure, PartialFileHoldsTheSequencesStart) {
     EXPECT_EQ(partial.substr(44), whole.substr(44, partial.size() - 44));
 }
 
-// A real file system that fills up: a small one mounted for the test. Only
-// root may mount one; CI runs as root.
-class SmallFileSystem : public testing::Test {
+class SmallFileSystem : public SmallFileSystemFixture<testing::Test> {
 protected:
-    void SetUp() override {
-        fs::create_directory(mountPoint);
-        if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes root";
-        if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0)
-            GTEST_SKIP() << "a small file system could not be mounted: " << std::strerror(errno);
-        mounted = true;
-    }
-    void TearDown() override {
-        if (mounted) umount2(mountPoint.c_str(), MNT_DETACH);
-    }
-    Sandbox box;
-    fs::path mountPoint = box.work() / ".." / "small";
-    bool mounted = false;
+    SmallFileSystem() : SmallFileSystemFixture("256k") {}
 };
 
 TEST_F(SmallFileSystem, PartialFileReadsAsAShorterWav) {
