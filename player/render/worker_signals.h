@@ -4,9 +4,7 @@
 // signal that lands on the thread blocked in such a call interrupts it.
 #pragma once
 
-#ifndef _WIN32
-#include <csignal>
-#endif
+#include <cstddef>
 
 namespace player {
 
@@ -22,9 +20,9 @@ public:
     NewThreadsLeaveStopSignals& operator=(const NewThreadsLeaveStopSignals&) = delete;
 
 private:
-#ifndef _WIN32
-    sigset_t before_;
-#endif
+    // The thread's mask from before, in room that fits the system's own
+    // type for it (unused where there is none).
+    alignas(std::max_align_t) unsigned char before_[128];
 };
 
 }  // namespace player

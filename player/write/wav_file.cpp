@@ -11,13 +11,7 @@
 #include <string>
 #include <system_error>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
+#include "file_stream.h"
 #include "parallel_render.h"
 #include "player_error.h"
 #include "render_to_sink.h"
@@ -85,9 +79,7 @@ std::string displayName(const char* name) {
 
 WavWriter::WavWriter(const char* name, bool givesReasons) : name_(displayName(name)), givesReasons_(givesReasons) {
     if (isStandardStream(name)) {
-#ifdef _WIN32
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
+        useBinaryMode(stdout);
         out_ = stdout;
     } else {
         out_ = openUnlessStopped(name, "wb");
@@ -117,48 +109,24 @@ void WavWriter::writeHeader(int32_t frames) {
 bool WavWriter::claimFramesWritten(uint32_t frames) {
     if (!growingHeader_) return true;
     const Header header = wavHeader(frames);
-#ifdef _WIN32
-    const bool written = std::fseek(out_, 0, SEEK_SET) == 0 &&
-                         std::fwrite(header.data(), header.size(), 1, out_) == 1 && std::fseek(out_, 0, SEEK_END) == 0;
-#else
-    // One call that leaves the file position alone: the stream is unbuffered.
-    const bool written = pwrite(fileno(out_), header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
-#endif
+    const bool written = rewriteAtStart(out_, header.data(), header.size());
     if (!written && reason_ == 0) reason_ = errno;
     return written;
 }
 
 bool WavWriter::write(const void* buf, int32_t len) {
-#ifdef _WIN32
-    const bool written = std::fwrite(buf, static_cast<std::size_t>(len), 1, out_) == 1;
-    if (!written && reason_ == 0) reason_ = errno;
-    return written;
-#else
-    // Straight to the descriptor, the stream being unbuffered: a write into
-    // a pipe whose reader stopped reading blocks, and a stop must end it,
-    // where stdio would write on after the interruption and block again.
-    const auto* p = static_cast<const unsigned char*>(buf);
-    auto left = static_cast<std::size_t>(len);
-    while (left > 0) {
-        const ssize_t n = ::write(fileno(out_), p, left);
-        if (n > 0) {
-            p += n;
-            left -= static_cast<std::size_t>(n);
-            // A blocked write that a signal cut short after some bytes
-            // reports them, not EINTR.
-            if (left > 0 && stopSignal() != 0) stopped_ = true;
-        } else if (n < 0 && interruptedByStop(errno)) {
-            stopped_ = true;
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            if (reason_ == 0) reason_ = n < 0 ? errno : EIO;
-            return false;
-        }
-        if (stopped_) return false;
+    int reason = 0;
+    switch (writeAll(out_, buf, static_cast<std::size_t>(len), &reason)) {
+    case WriteEnd::done:
+        return true;
+    case WriteEnd::stopped:
+        stopped_ = true;
+        return false;
+    case WriteEnd::failed:
+        if (reason_ == 0) reason_ = reason;
+        return false;
     }
-    return true;
-#endif
+    return false;
 }
 
 void WavWriter::fail() {

@@ -4,20 +4,9 @@
 #include <cstdio>
 
 #include <algorithm>
-#include <csignal>
-#include <cstring>
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
 
 #include "player_error.h"
+#include "progress_terminal.h"
 #include "session_time.h"
 
 namespace player {
@@ -34,45 +23,6 @@ void clearActive() {
     if (active != nullptr) active->clear();
 }
 
-// The columns of the terminal on standard error; 0 when it does not say.
-int terminalColumns() {
-#ifdef _WIN32
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
-    return info.srWindow.Right - info.srWindow.Left + 1;
-#else
-    winsize size{};
-    if (ioctl(fileno(stderr), TIOCGWINSZ, &size) != 0) return 0;
-    return size.ws_col;
-#endif
-}
-
-#ifndef _WIN32
-// What blanks the line on the terminal, for a process that a broken pipe
-// ends (a WAV stream whose reader has gone): written from the signal
-// handler, which may call nothing but write. Empty while no line is shown.
-char eraser[512];
-volatile std::sig_atomic_t eraserLength = 0;
-
-void setEraser(std::size_t columns) {
-    eraserLength = 0;
-    if (columns == 0 || columns + 2 > sizeof eraser) return;
-    eraser[0] = '\r';
-    std::memset(eraser + 1, ' ', columns);
-    eraser[columns + 1] = '\r';
-    eraserLength = static_cast<std::sig_atomic_t>(columns + 2);
-}
-
-// Blanks the line, then ends the process as the broken pipe would have.
-void onBrokenPipe(int signal) {
-    if (eraserLength > 0 && write(STDERR_FILENO, eraser, static_cast<std::size_t>(eraserLength)) < 0) {
-        // Nothing more can be done about it here.
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-#endif
-
 // A session time of `frames` frames as mm:ss, or h:mm:ss from an hour on.
 std::string progressClock(int64_t frames, bool withHours) {
     const int64_t seconds = frames > 0 ? frames / framesPerSecond : 0;
@@ -83,17 +33,12 @@ std::string progressClock(int64_t frames, bool withHours) {
 
 ProgressLine::ProgressLine(int32_t total, std::chrono::milliseconds delay)
     : total_(total > 0 ? total : 1),
-      enabled_(isatty(fileno(stderr)) != 0),
+      enabled_(standardErrorIsTerminal()),
       showFrom_(std::chrono::steady_clock::now() + delay) {
     if (enabled_) {
         active = this;
         setBeforeMessage(clearActive);
-#ifndef _WIN32
-        // Only where nothing else has taken the signal.
-        struct sigaction previous {};
-        if (sigaction(SIGPIPE, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL)
-            std::signal(SIGPIPE, onBrokenPipe);
-#endif
+        blankLineOnBrokenPipe();
     }
 }
 
@@ -131,9 +76,7 @@ void ProgressLine::show(int32_t done) {
     if (blanks > 0) std::fprintf(stderr, "\r%s", text.c_str());
     std::fflush(stderr);
     shown_ = text;
-#ifndef _WIN32
-    setEraser(shown_.size());
-#endif
+    lineShownIs(shown_.size());
 }
 
 void ProgressLine::clear() {
@@ -141,9 +84,7 @@ void ProgressLine::clear() {
     std::fprintf(stderr, "\r%s\r", std::string(shown_.size(), ' ').c_str());
     std::fflush(stderr);
     shown_.clear();
-#ifndef _WIN32
-    setEraser(0);
-#endif
+    lineShownIs(0);
 }
 
 }  // namespace player

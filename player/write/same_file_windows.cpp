@@ -1,23 +1,18 @@
-// Whether two names reach one and the same file.
+// Whether two names reach one and the same file: the same volume serial
+// number and file index.
 #include "same_file.h"
+
+#include <io.h>
+#include <windows.h>
 
 #include <cstring>
 #include <optional>
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
 
 namespace player {
 
 namespace {
 
 bool isStandard(FileRef f) { return std::strcmp(f.name, "-") == 0; }
-
-#ifdef _WIN32
 
 // What tells a Windows file apart: the C runtime's inode is always 0 there.
 struct Identity {
@@ -46,23 +41,6 @@ std::optional<Identity> identityOf(FileRef f) {
     CloseHandle(handle);
     return identity;
 }
-
-#else
-
-struct Identity {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const Identity&) const = default;
-};
-
-std::optional<Identity> identityOf(FileRef f) {
-    struct stat info {};
-    const int result = isStandard(f) ? fstat(f.standardStream, &info) : stat(f.name, &info);
-    if (result != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return Identity{info.st_dev, info.st_ino};
-}
-
-#endif
 
 }  // namespace
 
