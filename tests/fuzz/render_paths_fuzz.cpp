@@ -316,6 +316,13 @@ void viewedFrames(tono_ctx* ctx, double rate, int32_t n, int32_t* mix) {
     }
     const int32_t end = tono_now(ctx);
     if (v.settled) expectPeak(v.peak, static_cast<double>(v.sum) / fullScale, end, end, end);
+    // A view sees the schedule up to half the clock's range ahead: an event
+    // further on counts as past, and one the clock brings within that
+    // horizon while the frames render changes what the last view sees. A
+    // peak that far ahead of either view says nothing of the frames between.
+    const auto ahead = [](int32_t at, int32_t from) { return static_cast<uint32_t>(at) - static_cast<uint32_t>(from); };
+    constexpr uint32_t nearTheHorizon = uint32_t{1} << 30;
+    if (ahead(first.peak.at, start) > nearTheHorizon || ahead(v.peak.at, end) > nearTheHorizon) return;
     const double seen = static_cast<double>(loudest) / fullScale;
     if (seen > v.peak.value + peakRounding)
         expectPeak(first.peak, seen, loudestAt, loudestAt, start);
