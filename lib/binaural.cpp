@@ -39,8 +39,8 @@ constexpr auto no_samples = [](uint32_t, uint32_t, int32_t) {};
 
 namespace {
 
-// What a binaural text asks for, and what kind of text it is, read as the
-// specification's grammar has it.
+// What a binaural text asks for, and what kind of text it is, read by the
+// binaural voice's own grammar.
 struct bin_asked {
     double carrier = 0, beat = 0, percent = 0;
 };
