@@ -76,7 +76,7 @@ class Studio {
 
   // The 44 bytes that tono-run -W writes before a session of `frames` frames.
   wavHeader(frames) {
-    const at = this.#live().studio_wav_header(frameCount(frames, 0xffffffff));
+    const at = this.#live().studio_wav_header(frameCount(frames, 0x7fffffff));
     return new Uint8Array(this.#memory.buffer, at, wavHeaderSize).slice();
   }
 
