@@ -144,7 +144,10 @@ void frameAndGrid(std::vector<PlotOp>& ops, const Panel& panel, const PlotAxis& 
                   bool timeLabels) {
     Canvas canvas(ops);
     std::vector<std::vector<PlotPoint>> grid;
-    for (const Tick& t : times) grid.push_back({{axisX(axis, t.value), panel.top}, {axisX(axis, t.value), panel.bottom}});
+    for (const Tick& t : times) {
+        const double x = axisX(axis, t.value);
+        grid.push_back({{x, panel.top}, {x, panel.bottom}});
+    }
     const std::vector<Tick> values = valueTicks(panel.lo, panel.hi, 6);
     for (const Tick& v : values) grid.push_back({{axis.left, panel.y(v.value)}, {axis.right, panel.y(v.value)}});
     canvas.stroke(gridColour, 1, std::move(grid));
