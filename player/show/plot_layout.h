@@ -46,10 +46,10 @@ const char* opName(PlotOpKind kind);
 // they cross, they are one shape. Lines join round. `dash` holds the on and
 // off lengths; empty for a solid line.
 //
-// A text is in the plot's sans-serif face. (x, y) is the point at (alignX,
-// alignY) of the text's ink box: 0, 0.5 or 1 for its left, middle or right,
-// and likewise top to bottom. With angle -90 it is written upwards, turned
-// about (x, y).
+// A text is in the plot's sans-serif face, `size` canvas units high. (x, y)
+// is the point at (alignX, alignY) of the text's ink box, as the painter's
+// font measures it: 0, 0.5 or 1 for its left, middle or right, and likewise
+// top to bottom. With angle -90 it is written upwards, turned about (x, y).
 struct PlotOp {
     PlotOpKind op = PlotOpKind::fill;
     PlotColour colour{0, 0, 0};
@@ -66,8 +66,8 @@ struct PlotOp {
 // Where the time axis lies on the canvas, for mapping a point of the
 // picture to a moment of the session.
 struct PlotAxis {
-    double left, right;  // canvas x
-    double start, end;   // seconds
+    double left = 0, right = 0;  // canvas x
+    double start = 0, end = 0;   // seconds
 };
 
 struct PlotLayout {
