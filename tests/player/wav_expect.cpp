@@ -25,6 +25,8 @@ const uint16_t ditherAtStart = zoverar::dither_state();
 
 }  // namespace
 
+void ditherAsInNewProcess() { zoverar::set_dither_state(ditherAtStart); }
+
 std::string expectedHeader(uint32_t frames) {
     std::string h;
     h += "RIFF";
@@ -65,7 +67,7 @@ std::string libraryWav(const std::string& session) {
     }
     const auto frames = static_cast<uint32_t>(latest + 8800);
     std::vector<int16_t> samples(2 * std::size_t{frames});
-    zoverar::set_dither_state(ditherAtStart);
+    ditherAsInNewProcess();
     tono_gen(ctx, samples.data(), static_cast<int32_t>(frames));
     tono_term(ctx);
     // Little-endian samples, as the machines the tests run on hold them.

@@ -19,6 +19,11 @@ std::string expectedHeader(uint32_t frames);
 // player's own run.
 std::string libraryWav(const std::string& session);
 
+// Puts the process-wide dither where a new process has it, as the player's
+// run starts it: for a reference that the test renders itself after other
+// tests in this process have moved the dither.
+void ditherAsInNewProcess();
+
 // Where two WAV files' bytes first differ, as a text that names the byte and
 // the frame (or the two lengths); empty when they are the same.
 std::string firstDifference(const std::string& actual, const std::string& expected);

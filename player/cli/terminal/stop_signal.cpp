@@ -1,4 +1,6 @@
-// Ctrl-C and termination requests while the session is played or written.
+// Ctrl-C and termination requests while the session is played or written:
+// what they mean to the player; the system calls behind them are in
+// stop_signal_posix.cpp and stop_signal_windows.cpp.
 #include "stop_signal.h"
 
 #include <atomic>
@@ -6,9 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
+#include "stop_signal_os.h"
 
 namespace player {
 
@@ -25,37 +25,7 @@ std::atomic<int> held{0};
 // Whether a stop keeps interrupting the main thread's blocking calls.
 std::atomic<int> interrupting{0};
 
-void onStopSignal(int signal);
-
-// Without SA_RESTART: a call that blocks (the open of a FIFO nobody reads,
-// a write into a pipe whose reader stopped) returns EINTR when a stop
-// comes, instead of going on waiting.
-void install(int signal, void (*handler)(int)) {
-#ifdef _WIN32
-    std::signal(signal, handler);
-#else
-    struct sigaction action {};
-    action.sa_handler = handler;
-    // Each stop signal waits while the handler of the other runs: two that
-    // are pending at once would otherwise reach their handlers last first.
-    sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGINT);
-    sigaddset(&action.sa_mask, SIGTERM);
-    action.sa_flags = 0;
-    sigaction(signal, &action, nullptr);
-#endif
-}
-
-#ifndef _WIN32
-// A stop that came just before the main thread entered a blocking call
-// interrupted nothing: the alarm, a second on and again every second until
-// the process ends, interrupts that call too.
-void onAlarm(int) {
-    const int saved = errno;
-    if (requested.load() != 0) alarm(1);
-    errno = saved;
-}
-#endif
+bool stopAsked() { return requested.load() != 0; }
 
 void onStopSignal(int signal) {
     const int saved = errno;
@@ -64,10 +34,8 @@ void onStopSignal(int signal) {
     // Only the first one is caught, unless a hold is on: should the stop
     // itself hang, the next Ctrl-C still ends the process. Installed again
     // either way, since some runtimes reset the handler before calling it.
-    install(signal, held.load() != 0 ? onStopSignal : SIG_DFL);
-#ifndef _WIN32
-    if (interrupting.load() != 0) alarm(1);
-#endif
+    installStopHandler(signal, held.load() != 0 ? onStopSignal : SIG_DFL);
+    if (interrupting.load() != 0) interruptAgainSoon();
     errno = saved;
 }
 
@@ -75,38 +43,27 @@ void onStopSignal(int signal) {
 
 void catchStopSignals() {
     catching = true;
-    install(SIGINT, onStopSignal);
-    install(SIGTERM, onStopSignal);
+    installStopHandler(SIGINT, onStopSignal);
+    installStopHandler(SIGTERM, onStopSignal);
 }
 
 void stopInterruptsBlockedCalls() {
-#ifndef _WIN32
-    install(SIGALRM, onAlarm);
+    interruptBlockedCalls(stopAsked);
     interrupting.store(1);
     // A stop that came before this interrupted nothing yet.
-    if (requested.load() != 0) alarm(1);
-#endif
+    if (stopAsked()) interruptAgainSoon();
 }
 
 int stopSignal() { return requested.load(); }
 
-bool interruptedByStop(int error) {
-#ifdef _WIN32
-    (void)error;
-    return false;
-#else
-    return error == EINTR && stopSignal() != 0;
-#endif
-}
+bool interruptedByStop(int error) { return isInterruptedCall(error) && stopAsked(); }
 
 std::FILE* openUnlessStopped(const char* name, const char* mode) {
     for (;;) {
         std::FILE* file = std::fopen(name, mode);
         if (file != nullptr) return file;
         if (interruptedByStop(errno)) exitForSignal(stopSignal());
-#ifndef _WIN32
-        if (errno == EINTR) continue;
-#endif
+        if (isInterruptedCall(errno)) continue;
         return nullptr;
     }
 }
@@ -114,14 +71,14 @@ std::FILE* openUnlessStopped(const char* name, const char* mode) {
 StopSignalsHeld::StopSignalsHeld() {
     held.store(1);
     if (catching) {
-        install(SIGINT, onStopSignal);
-        install(SIGTERM, onStopSignal);
+        installStopHandler(SIGINT, onStopSignal);
+        installStopHandler(SIGTERM, onStopSignal);
     }
 }
 
 StopSignalsHeld::~StopSignalsHeld() {
     held.store(0);
-    if (const int signal = requested.load(); catching && signal != 0) install(signal, SIG_DFL);
+    if (const int signal = requested.load(); catching && signal != 0) installStopHandler(signal, SIG_DFL);
 }
 
 void exitForSignal(int signal) { std::exit(128 + signal); }

@@ -22,6 +22,7 @@
 #include "case_name.h"
 #include "player_run.h"
 #include "sound_expect.h"
+#include "wav_expect.h"
 #include "zoverar.h"
 
 namespace player_test {
@@ -125,6 +126,7 @@ TEST(EncodedFile, SevenHourSessionInFlacHoldsEveryFrame) {
     tono_ctx* ctx = tono_init(44100);
     for (const auto& [time, spec] : {std::pair{0, "200+10/40"}, {1000, "-"}, {25199000, "300+4/20"}})
         ASSERT_EQ(tono_set(ctx, 1, time * 44, 0, spec), nullptr);
+    ditherAsInNewProcess();
     tono_worker* reference = tono_worker_new(ctx);
 
     SF_INFO info{};

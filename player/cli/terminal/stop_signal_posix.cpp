@@ -1,0 +1,51 @@
+// The stop signals on POSIX systems: sigaction() without SA_RESTART, and an
+// alarm that interrupts the main thread's blocking calls.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "stop_signal_os.h"
+
+namespace player {
+
+namespace {
+
+bool (*askedToStop)() = nullptr;
+
+// A stop that came just before the main thread entered a blocking call
+// interrupted nothing: the alarm, a second on and again every second until
+// the process ends, interrupts that call too.
+void onAlarm(int) {
+    const int saved = errno;
+    if (askedToStop != nullptr && askedToStop()) alarm(1);
+    errno = saved;
+}
+
+}  // namespace
+
+// Without SA_RESTART: a call that blocks (the open of a FIFO nobody reads,
+// a write into a pipe whose reader stopped) returns EINTR when a stop
+// comes, instead of going on waiting.
+void installStopHandler(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    // Each stop signal waits while the handler of the other runs: two that
+    // are pending at once would otherwise reach their handlers last first.
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    action.sa_flags = 0;
+    sigaction(signal, &action, nullptr);
+}
+
+void interruptBlockedCalls(bool (*stopAsked)()) {
+    askedToStop = stopAsked;
+    installStopHandler(SIGALRM, onAlarm);
+}
+
+void interruptAgainSoon() { alarm(1); }
+
+bool isInterruptedCall(int error) { return error == EINTR; }
+
+}  // namespace player
