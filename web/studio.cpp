@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "picture_json.h"
+#include "plot_layout.h"
 #include "session_load.h"
 #include "session_report.h"
 #include "session_time.h"
@@ -72,6 +74,14 @@ const char* studio_load(int32_t size) {
     const player::SessionOutcome outcome = player::loadSession(s.ctx, given(size), options);
     s.latest = outcome.latest;
     return answer(studio::sessionReport(outcome));
+}
+
+const char* studio_picture(int32_t size) {
+    Studio& s = theStudio();
+    if (s.ctx == nullptr) s.ctx = tono_init(player::sampleRate);
+    const std::string title(given(size));
+    const player::SessionView view = player::takeView(s.ctx);
+    return answer(studio::pictureJson(player::plotLayout(*view, s.latest + player::endMargin, title.c_str())));
 }
 
 int32_t studio_text_size(void) { return static_cast<int32_t>(theStudio().text.size()); }
