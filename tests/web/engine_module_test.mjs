@@ -174,3 +174,21 @@ test("in a scope without text codecs, as an audio worklet's, texts go in and out
     globalThis.TextDecoder = decoder;
   }
 });
+
+test("the picture: the player's plot as a display list, its title any text, its axis the session's", async () => {
+  const kinds = new Set(['fill', 'stroke', 'rect', 'clip', 'unclip', 'text']);
+  for (const name of namesIn(examples)) {
+    const studio = await newStudio(module);
+    const report = studio.load(fs.readFileSync(path.join(examples, name)));
+    const title = `${name} "\u266a" \\ \u0001`;
+    const picture = studio.picture(title);
+    assert.equal(picture.width, 1200);
+    assert.equal(picture.height, 800);
+    assert.ok(picture.ops.every((op) => kinds.has(op.op)), name);
+    assert.ok(picture.ops.some((op) => op.op === 'text' && op.text === title), `${name}: the title`);
+    assert.equal(Math.round(picture.axis.end * 44100), report.frames, `${name}: the axis's end`);
+    // Drawing the picture moves nothing: the frames are still the file's.
+    const want = fs.readFileSync(path.join(expected, name.replace(/\.txt$/, '.wav')));
+    assert.equal(firstDifferentFrame(studio, block, want, 44), -1, `${name}: the frames after the picture`);
+  }
+});
