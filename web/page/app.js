@@ -1,7 +1,6 @@
 // The studio page: the session text, the player's messages about it, its
 // picture, playing it and saving it as out.wav, wired together.
 
-import { compileStudio, newStudio } from './engine.js';
 import { clockText, FRAMES_PER_SECOND } from './clock.js';
 import { decodeSessionBytes } from './decode.js';
 import { SessionEditor } from './editor.js';
@@ -33,6 +32,7 @@ const state = {
   loads: 0,              // counts loads, so that a late one is dropped
   lastPlay: null,        // Promise<tap> of the play started last
   lastDownload: null,    // Promise<Blob|null> of the download started last
+  engine: null,          // the engine module, imported once WebAssembly is known to be there
   chosenFrame: null,
 };
 
@@ -61,7 +61,7 @@ async function reload() {
   const bytes = sessionBytes();
   let report, picture = null;
   try {
-    const studio = await newStudio(state.compiled);
+    const studio = await state.engine.newStudio(state.compiled);
     try {
       report = studio.load(bytes);
       if (report.ok) picture = studio.picture(state.name);
@@ -350,7 +350,12 @@ if (typeof WebAssembly !== 'object') {
   state.module = Promise.reject(new Error('no WebAssembly'));
   state.module.catch(() => {});
 } else {
-  state.module = compileStudio('studio.wasm');
+  // Imported only here, so that a browser without WebAssembly still gets
+  // the page and the sentence saying what it lacks.
+  state.module = import('./engine.js').then((engine) => {
+    state.engine = engine;
+    return engine.compileStudio('studio.wasm');
+  });
   state.module.then((module) => { state.compiled = module; reload(); }, (error) => {
     say(`The studio's engine could not be loaded (${error.message}): reload the page to try again.`);
     clearMessages(ui.messages, ui.summary, 'The session cannot be read until the engine is loaded.');
