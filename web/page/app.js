@@ -64,7 +64,10 @@ async function reload() {
     const studio = await state.engine.newStudio(state.compiled);
     try {
       report = studio.load(bytes);
-      if (report.ok) picture = studio.picture(state.name);
+      // A picture that cannot be drawn leaves the rest of the report standing.
+      if (report.ok) {
+        try { picture = studio.picture(state.name); } catch (error) { console.error('No picture:', error); }
+      }
     } finally {
       studio.free();
     }
@@ -283,7 +286,7 @@ function saveBlob(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-let finishDownload = null;
+let finishDownload = null, renderStarted = 0;
 const render = new WavRender({
   onProgress(done, total) {
     ui.progress.max = total;
@@ -291,7 +294,8 @@ const render = new WavRender({
     ui.downloadNote.textContent = `Rendering out.wav: ${Math.floor(done * 100 / total)} %`;
   },
   onDone(blob) {
-    endRendering(`Saved out.wav (${(blob.size / 1048576).toFixed(1)} MB).`);
+    const seconds = (performance.now() - renderStarted) / 1000;
+    endRendering(`Saved out.wav (${(blob.size / 1048576).toFixed(1)} MB, rendered in ${seconds.toFixed(1)} s).`);
     saveBlob(blob, 'out.wav');
     finishDownload(blob);
   },
@@ -315,6 +319,7 @@ ui.download.addEventListener('click', () => {
   state.lastDownload = new Promise((resolve) => { finishDownload = resolve; });
   ui.progress.hidden = false;
   ui.cancel.hidden = false;
+  renderStarted = performance.now();
   render.start(state.compiled, sessionBytes(), report.frames);
   updateControls();
   ui.cancel.focus();
