@@ -219,6 +219,9 @@ async function playFrom(frame) {
 }
 
 ui.play.addEventListener('click', () => playFrom(state.chosenFrame ?? 0));
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'Escape' && playback.playing) playback.stop();
+});
 ui.stop.addEventListener('click', () => playback.stop());
 
 // The chosen moment: set by a click on the picture (which plays from it) or
@@ -228,7 +231,7 @@ function choose(frame) {
   plot.setChosen(frame);
   if (frame === null) {
     delete ui.plot.dataset.fromFrame;
-    ui.plot.removeAttribute('aria-valuenow');
+    ui.plot.setAttribute('aria-valuenow', '0');
     ui.plot.setAttribute('aria-valuetext', 'the beginning');
   } else {
     ui.plot.dataset.fromFrame = String(frame);
@@ -268,7 +271,6 @@ ui.plot.addEventListener('keydown', (event) => {
   else if (event.key === 'Home') next = 0;
   else if (event.key === 'End') next = frames - 1;
   else if (event.key === 'Enter' || event.key === ' ') { event.preventDefault(); playFrom(now); return; }
-  else if (event.key === 'Escape') { playback.stop(); return; }
   else return;
   event.preventDefault();
   choose(Math.min(Math.max(next, 0), frames - 1));
