@@ -161,6 +161,7 @@ ui.examples.addEventListener('change', () => openExample(ui.examples.value));
 ui.openFile.addEventListener('change', () => { openFile(ui.openFile.files[0]); ui.openFile.value = ''; });
 ui.session.addEventListener('input', () => {
   state.bytes = null;
+  ui.name.textContent = `${state.name} (edited)`;
   ui.downloadNote.dataset.kind = '';
   scheduleReload();
 });
