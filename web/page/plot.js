@@ -1,0 +1,166 @@
+// The session's picture: paints the engine's display list on a canvas at the
+// screen's pixel density, maps a point of the picture to a frame, and draws
+// the playing position as a cursor line on a canvas laid over it.
+
+import { FRAMES_PER_SECOND } from './clock.js';
+
+// Sizes the canvas's backing store for its display list and the screen, and
+// returns its context with units of the list's CSS pixels.
+function prepare(canvas, width, height) {
+  const scale = window.devicePixelRatio || 1;
+  canvas.width = Math.round(width * scale);
+  canvas.height = Math.round(height * scale);
+  const context = canvas.getContext('2d');
+  context.setTransform(canvas.width / width, 0, 0, canvas.height / height, 0, 0);
+  return context;
+}
+
+// Writes text so that the point at (alignX, alignY) of its ink box lands on
+// (x, y); an angle of -90 writes it upwards, turned about that point.
+function paintText(context, op) {
+  context.save();
+  context.font = `${op.size}px sans-serif`;
+  context.fillStyle = op.colour;
+  context.textAlign = 'left';
+  context.textBaseline = 'alphabetic';
+  const ink = context.measureText(op.text);
+  const inkWidth = ink.actualBoundingBoxLeft + ink.actualBoundingBoxRight;
+  const inkHeight = ink.actualBoundingBoxAscent + ink.actualBoundingBoxDescent;
+  context.translate(op.x, op.y);
+  if (op.angle) context.rotate(op.angle * Math.PI / 180);
+  context.fillText(op.text, ink.actualBoundingBoxLeft - op.alignX * inkWidth,
+                   ink.actualBoundingBoxAscent - op.alignY * inkHeight);
+  context.restore();
+}
+
+const painters = {
+  fill(context, op, picture) {
+    context.fillStyle = op.colour;
+    context.fillRect(0, 0, picture.width, picture.height);
+  },
+  stroke(context, op) {
+    context.strokeStyle = op.colour;
+    context.lineWidth = op.width;
+    context.lineJoin = op.join || 'miter';
+    context.setLineDash(op.dash || []);
+    context.beginPath();
+    for (const path of op.paths) {
+      if (path.length < 2) continue;
+      context.moveTo(path[0], path[1]);
+      for (let i = 2; i + 1 < path.length; i += 2) context.lineTo(path[i], path[i + 1]);
+    }
+    context.stroke();
+    context.setLineDash([]);
+  },
+  rect(context, op) {
+    context.strokeStyle = op.colour;
+    context.lineWidth = op.width;
+    context.setLineDash([]);
+    context.strokeRect(op.x, op.y, op.w, op.h);
+  },
+  clip(context, op) {
+    context.save();
+    context.beginPath();
+    context.rect(op.x, op.y, op.w, op.h);
+    context.clip();
+  },
+  unclip(context) { context.restore(); },
+  text: paintText,
+};
+
+export class SessionPlot {
+  constructor(canvas, overlay) {
+    this.canvas = canvas;
+    this.overlay = overlay;
+    this.picture = null;
+    this.frames = 0;
+    this.cursorFrame = null;
+    this.chosenFrame = null;
+    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener?.('change', () => this.repaint());
+  }
+
+  // picture: the display list, or null to blank the picture; frames: the
+  // session's length, which a chosen moment stays below.
+  show(picture, frames) {
+    this.picture = picture;
+    this.frames = frames;
+    this.repaint();
+  }
+
+  repaint() {
+    const picture = this.picture;
+    const width = picture ? picture.width : this.canvas.width;
+    const height = picture ? picture.height : this.canvas.height;
+    const context = prepare(this.canvas, width, height);
+    if (!picture) {
+      context.fillStyle = '#ffffff';
+      context.fillRect(0, 0, width, height);
+    } else {
+      let depth = 0;
+      for (const op of picture.ops) {
+        const paint = painters[op.op];
+        if (!paint) continue;
+        if (op.op === 'clip') depth++;
+        if (op.op === 'unclip') { if (depth === 0) continue; depth--; }
+        paint(context, op, picture);
+      }
+      while (depth-- > 0) context.restore();
+    }
+    this.paintCursor();
+  }
+
+  // The canvas x (in the display list's units) of a pointer's client x.
+  pictureX(clientX) {
+    const box = this.canvas.getBoundingClientRect();
+    return (clientX - box.left) * (this.picture ? this.picture.width : 1200) / box.width;
+  }
+
+  // The frame at picture x: the time axis's mapping, rounded to a frame and
+  // kept within the session.
+  frameAt(x) {
+    const { left, right, start, end } = this.picture.axis;
+    const seconds = start + (x - left) / (right - left) * (end - start);
+    const frame = Math.round(seconds * FRAMES_PER_SECOND);
+    return Math.min(Math.max(frame, 0), Math.max(this.frames - 1, 0));
+  }
+
+  xAt(frame) {
+    const { left, right, start, end } = this.picture.axis;
+    if (end === start) return left;
+    return left + (frame / FRAMES_PER_SECOND - start) / (end - start) * (right - left);
+  }
+
+  // The picture's panels, from the frames it draws, for the cursor's height.
+  panelSpan() {
+    let top = Infinity, bottom = -Infinity;
+    for (const op of this.picture.ops)
+      if (op.op === 'rect') { top = Math.min(top, op.y); bottom = Math.max(bottom, op.y + op.h); }
+    return top < bottom ? [top, bottom] : [0, this.picture.height];
+  }
+
+  setCursor(frame) { this.cursorFrame = frame; this.paintCursor(); }
+  setChosen(frame) { this.chosenFrame = frame; this.paintCursor(); }
+
+  paintCursor() {
+    const picture = this.picture;
+    const width = picture ? picture.width : 1200, height = picture ? picture.height : 800;
+    if (this.overlay.width !== Math.round(width * (window.devicePixelRatio || 1))) prepare(this.overlay, width, height);
+    const context = this.overlay.getContext('2d');
+    context.setTransform(this.overlay.width / width, 0, 0, this.overlay.height / height, 0, 0);
+    context.clearRect(0, 0, width, height);
+    if (!picture) return;
+    const [top, bottom] = this.panelSpan();
+    const line = (frame, colour, dash, lineWidth) => {
+      const x = this.xAt(frame);
+      context.strokeStyle = colour;
+      context.lineWidth = lineWidth;
+      context.setLineDash(dash);
+      context.beginPath();
+      context.moveTo(x, top);
+      context.lineTo(x, bottom);
+      context.stroke();
+    };
+    if (this.chosenFrame !== null) line(this.chosenFrame, 'rgba(31, 95, 153, 0.55)', [4, 4], 1.5);
+    if (this.cursorFrame !== null) line(this.cursorFrame, '#c0392b', [], 2);
+  }
+}
