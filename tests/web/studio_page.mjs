@@ -16,7 +16,8 @@ export async function openStudio(browser, url) {
   await page.setViewport({ width: 1280, height: 900 });
   await page.evaluateOnNewDocument(probe);
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.studioTest && document.querySelectorAll('#examples option').length > 0,
+  await page.waitForFunction(() => window.studioTest &&
+    [...document.querySelectorAll('#examples option')].some((option) => option.value.endsWith('.txt')),
     { timeout: 20000 }).catch(() => {
     throw new Error(`the page at ${url} never showed its examples and window.studioTest\n${problems.join('\n')}`);
   });

@@ -10,7 +10,7 @@
 // player (scripts/wasm_test.sh and scripts/web_test.sh write them).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
@@ -76,6 +76,9 @@ test('every example downloads as the bytes of tono-run -W', async () => {
       const expected = expectedWav(name);
       await chooseExample(page, name, exampleText(name));
       await settle(page);
+      await page.waitForSelector('#download:not([disabled])', { timeout: 30000 }).catch(() => {
+        throw new Error(`${name}: Download stays disabled`);
+      });
       const download = await captureDownload(chromium.browser, () => page.click('#download'), 300);
       try {
         assert.equal(download.name, 'out.wav', `${name}: the download's name`);
@@ -173,43 +176,60 @@ function utf16(text, order, lineEnd) {
   return units;
 }
 
+// Opens the file through the page's Open button.
+async function openThroughInput(page, file) {
+  const input = await page.$('#open-file');
+  await input.uploadFile(file);
+  await settle(page);
+}
+
+// Drops a file made in the page from `bytes` onto the picture, as a file
+// dragged from the desktop arrives.
+async function dropOnPage(page, name, bytes) {
+  await page.evaluate((fileName, content) => {
+    const carried = new DataTransfer();
+    carried.items.add(new File([new Uint8Array(content)], fileName, { type: 'text/plain' }));
+    const target = document.querySelector('#plot');
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+      target.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: carried }));
+    }
+  }, name, [...bytes]);
+  await settle(page);
+}
+
 test('an opened UTF-16 file and a dropped one load as their UTF-8 text', async () => {
   // A comment beyond ASCII and a warning, so that a wrong decoding shows in
-  // the text, the messages and the picture.
+  // the text, the messages and the picture. Every form is named alike: the
+  // file's name is the picture's title.
   const text = '# Ruhe am Abend, café – 静か\n1 0 200+10/40\n1 4000 ~200+6/40\n2 0 A3+5/30\n2 8000 ~-\n1 12000 ~200+6/400\n';
+  const name = 'evening.txt';
   const folder = mkdtempSync(path.join(tmpdir(), 'studio-files-'));
+  const write = (form, bytes) => {
+    mkdirSync(path.join(folder, form));
+    const file = path.join(folder, form, name);
+    writeFileSync(file, bytes);
+    return file;
+  };
+  const utf8File = write('utf-8', Buffer.from(text, 'utf8'));
+  const utf16File = write('utf-16le', utf16(text, 'le', '\n'));
+  const otherwise = async (page) => {
+    await chooseExample(page, examples[0], exampleText(examples[0]));
+    await settle(page);
+  };
   try {
     await withStudio(async (page) => {
-      await setSessionText(page, text);
-      await settle(page);
-      const typed = await snapshot(page);
-      assert.ok(typed.messages.some((message) => message.kind === 'warning'), 'the fixture shows no warning');
-      assert.notEqual(typed.length, '', 'the fixture shows no length');
-      const other = exampleText(examples[0]);
+      await openThroughInput(page, utf8File);
+      const plain = await snapshot(page);
+      assert.equal(plain.text, text, 'the opened UTF-8 file shows otherwise in the text area');
+      assert.ok(plain.messages.some((message) => message.kind === 'warning'), 'the fixture shows no warning');
 
-      const opened = path.join(folder, 'session-utf16le.txt');
-      writeFileSync(opened, utf16(text, 'le', '\n'));
-      await chooseExample(page, examples[0], other);
-      await settle(page);
-      const input = await page.$('#open-file');
-      await input.uploadFile(opened);
-      await settle(page);
-      assert.deepEqual(await snapshot(page), typed, 'the opened UTF-16LE file shows otherwise than its text typed');
+      await otherwise(page);
+      await openThroughInput(page, utf16File);
+      assert.deepEqual(await snapshot(page), plain, 'the opened UTF-16LE file shows otherwise than its UTF-8 form');
 
-      await chooseExample(page, examples[0], other);
-      await settle(page);
-      const bytes = [...utf16(text, 'be', '\r\n')];
-      await page.evaluate((content) => {
-        const file = new File([new Uint8Array(content)], 'session-utf16be.txt', { type: 'text/plain' });
-        const carried = new DataTransfer();
-        carried.items.add(file);
-        const target = document.querySelector('#plot');
-        for (const type of ['dragenter', 'dragover', 'drop']) {
-          target.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: carried }));
-        }
-      }, bytes);
-      await settle(page);
-      assert.deepEqual(await snapshot(page), typed, 'the dropped UTF-16BE file (CR LF) shows otherwise than its text typed');
+      await otherwise(page);
+      await dropOnPage(page, name, utf16(text, 'be', '\r\n'));
+      assert.deepEqual(await snapshot(page), plain, 'the dropped UTF-16BE file (CR LF) shows otherwise than its UTF-8 form');
     });
   } finally {
     rmSync(folder, { recursive: true, force: true });
