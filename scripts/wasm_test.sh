@@ -12,7 +12,10 @@
 #    a fatal error skipped, saying why: no child process to die in; the
 #    threaded tests not built);
 #  - every example session rendered by the WebAssembly library, byte for byte
-#    the same as the out.wav that this machine's player writes for it.
+#    the same as the out.wav that this machine's player writes for it;
+#  - the browser studio's engine, studio.wasm driven through the page's
+#    engine.js, against this player's files and messages for the examples and
+#    for sessions of its own (tests/web/engine_sessions).
 #
 #   scripts/wasm_test.sh [HOST_BUILD]
 #
@@ -24,7 +27,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${jobs:-$(nproc 2>/dev/null || echo 2)}"
 work="$root/build/wasm"
 host="$work/host" host_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVERAR_WERROR=ON -DZOVERAR_TESTS=OFF -DZOVERAR_BENCHMARKS=OFF)
-if [ $# -gt 0 ]; then host="$1" host_options=(); fi
+if [ $# -gt 0 ]; then host="$(realpath -m "$1")" host_options=(); fi
 deps="$work/deps"
 prefix="$deps/prefix"
 expected="$work/expected"
@@ -62,11 +65,23 @@ write_expected() {
     name="$(basename "$session" .txt)"
     "$host/player/tono-run" -q -W -o "$expected/$name.wav" "$session" >/dev/null
   done
+  # What the player says of the studio engine's sessions, and the out.wav it
+  # writes where it writes one: run as a user runs it, echoing, in a folder
+  # of its own.
+  local sessions="$expected/engine" run="$expected/engine-run"
+  mkdir -p "$sessions"
+  for session in "$root"/tests/web/engine_sessions/*.txt; do
+    name="$(basename "$session" .txt)"
+    rm -rf "$run" && mkdir -p "$run"
+    (cd "$run" && "$host/player/tono-run" -W "$session" >/dev/null 2>"$sessions/$name.err") || true
+    if [ -f "$run/out.wav" ]; then mv "$run/out.wav" "$sessions/$name.wav"; else rm -f "$sessions/$name.wav"; fi
+  done
+  rm -rf "$run"
 }
 
 build_project() {
   say "building the library and its tests for WebAssembly"
-  emcmake cmake -S "$root" -B "$work/lib" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVERAR_WERROR=ON \
+  emcmake cmake -S "$root" -B "$work/lib" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVERAR_WERROR=ON -DZOVERAR_TESTS=ON \
     -DZOVERAR_BENCHMARKS=OFF -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node "${header_dirs[@]}" \
     -DZOVERAR_EXPECTED_WAVS="$expected" >"$work/configure.log" 2>&1 ||

@@ -21,20 +21,21 @@ void ClampWarnings::accepted(tono_ctx* ctx, int64_t lineNumber, std::string_view
     shown_.push_back({lineNumber, std::string(text.substr(0, text.find('\0'))), note.get()});
 }
 
-std::vector<std::string> ClampWarnings::warnings(int most) const {
-    std::vector<std::string> out;
+std::vector<LineWarning> ClampWarnings::lineWarnings(int most) const {
+    std::vector<LineWarning> out;
     const std::size_t limit = most < 0 ? 0 : static_cast<std::size_t>(most);
     std::size_t shown = 0;
     for (const Line& line : shown_) {
         if (shown == limit) break;
         ++shown;
-        out.push_back("Warning: line " + std::to_string(line.number) + " (" + line.text + "): " + line.note);
+        out.push_back(
+            {"Warning: line " + std::to_string(line.number) + " (" + line.text + "): " + line.note, line.number});
     }
     const std::size_t rest = shown_.size() - shown + rest_;
     if (rest == 1)
-        out.emplace_back("Warning: 1 more line plays otherwise than it reads");
+        out.push_back({"Warning: 1 more line plays otherwise than it reads"});
     else if (rest > 1)
-        out.push_back("Warning: " + std::to_string(rest) + " more lines play otherwise than they read");
+        out.push_back({"Warning: " + std::to_string(rest) + " more lines play otherwise than they read"});
     return out;
 }
 

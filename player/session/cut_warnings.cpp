@@ -56,8 +56,8 @@ std::string_view CutWarnings::textOf(const Line& line) const {
     return text.substr(0, text.find('\0'));
 }
 
-std::vector<std::string> CutWarnings::warnings(int most) const {
-    std::vector<std::string> out;
+std::vector<LineWarning> CutWarnings::lineWarnings(int most) const {
+    std::vector<LineWarning> out;
     std::size_t shown = 0;
     for (const Line& line : lines_) {
         if (!reported(line)) continue;
@@ -72,13 +72,13 @@ std::vector<std::string> CutWarnings::warnings(int most) const {
         warning.append(byText);
         warning += ") replaces everything on channel " + std::to_string(by.channel) + " from " +
                    fileClockText(by.time);
-        out.push_back(std::move(warning));
+        out.push_back({std::move(warning), line.number});
     }
     const std::size_t rest = reported_ - shown;
     if (rest == 1)
-        out.emplace_back("Warning: 1 more line never sounds");
+        out.push_back({"Warning: 1 more line never sounds"});
     else if (rest > 1)
-        out.push_back("Warning: " + std::to_string(rest) + " more lines never sound");
+        out.push_back({"Warning: " + std::to_string(rest) + " more lines never sound"});
     return out;
 }
 

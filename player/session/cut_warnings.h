@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "event_line.h"
+#include "line_warning.h"
 #include "zoverar.h"
 
 namespace player {
@@ -29,7 +30,11 @@ public:
     // before the session starts (at or before 0, by a later line at or
     // before 0 and not before it) sets a channel's opening state and is not
     // reported. Each is one line of text, without a line feed.
-    std::vector<std::string> warnings(int most = 10) const;
+    std::vector<std::string> warnings(int most = 10) const { return warningTexts(lineWarnings(most)); }
+
+    // The same warnings, each with the number of the line that never
+    // sounds; the count of the rest names no line.
+    std::vector<LineWarning> lineWarnings(int most = 10) const;
 
 private:
     static constexpr int64_t none = -1;

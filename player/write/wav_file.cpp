@@ -2,10 +2,8 @@
 #include "wav_file.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,56 +17,18 @@
 #include "session_time.h"
 #include "standard_stream.h"
 #include "stop_signal.h"
+#include "wav_header.h"
 
 namespace player {
 
 namespace {
 
-constexpr uint32_t wavRate = framesPerSecond;  // what the header says, always
-constexpr int headerSize = 44;
+static_assert(wavBytesPerFrame == bytesPerFrame, "out.wav holds the frames as the engine renders them");
 // The samples go out in chunks that begin at multiples of 256 KiB in the
 // file, the first chunk being short by the header's 11 frames' worth of
 // bytes: writes that begin off a page boundary take twice as long on some
 // file systems.
-constexpr ChunkGrid fileChunks{.lead = headerSize / bytesPerFrame};
-
-using Header = std::array<unsigned char, headerSize>;
-
-unsigned char* putText(unsigned char* p, const char (&text)[5]) {
-    std::memcpy(p, text, 4);
-    return p + 4;
-}
-
-unsigned char* putLe16(unsigned char* p, uint16_t v) {
-    p[0] = static_cast<unsigned char>(v & 0xFF);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    return p + 2;
-}
-
-unsigned char* putLe32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
-    return p + 4;
-}
-
-Header wavHeader(uint32_t frames) {
-    const uint32_t dataSize = frames * bytesPerFrame;
-    Header header{};
-    unsigned char* p = header.data();
-    p = putText(p, "RIFF");
-    p = putLe32(p, 36 + dataSize);
-    p = putText(p, "WAVE");
-    p = putText(p, "fmt ");
-    p = putLe32(p, 16);  // fmt chunk size
-    p = putLe16(p, 1);   // PCM
-    p = putLe16(p, channels);
-    p = putLe32(p, wavRate);
-    p = putLe32(p, wavRate * bytesPerFrame);
-    p = putLe16(p, bytesPerFrame);
-    p = putLe16(p, 8 * bytesPerSample);
-    p = putText(p, "data");
-    putLe32(p, dataSize);
-    return header;
-}
+constexpr ChunkGrid fileChunks{.lead = wavHeaderSize / bytesPerFrame};
 
 // The file as messages name it.
 std::string displayName(const char* name) {
@@ -100,15 +60,15 @@ WavWriter::~WavWriter() {
 
 void WavWriter::writeHeader(int32_t frames) {
     declaredFrames_ = static_cast<uint32_t>(frames);
-    const Header header = wavHeader(growingHeader_ ? 0 : declaredFrames_);
-    if (!write(header.data(), headerSize) && !stopped_) fail();
+    const WavHeader header = wavHeader(growingHeader_ ? 0 : declaredFrames_);
+    if (!write(header.data(), wavHeaderSize) && !stopped_) fail();
 }
 
 // Written after the frames themselves, in one piece, so that the header
 // never claims a frame that is not there.
 bool WavWriter::claimFramesWritten(uint32_t frames) {
     if (!growingHeader_) return true;
-    const Header header = wavHeader(frames);
+    const WavHeader header = wavHeader(frames);
     const bool written = rewriteAtStart(out_, header.data(), header.size());
     if (!written && reason_ == 0) reason_ = errno;
     return written;
@@ -141,7 +101,7 @@ std::optional<uintmax_t> WavWriter::mendableSize() const {
     std::error_code ec;
     if (path_.empty() || !std::filesystem::is_regular_file(path_, ec)) return std::nullopt;
     const uintmax_t size = std::filesystem::file_size(path_, ec);
-    if (ec || size < headerSize) return std::nullopt;
+    if (ec || size < wavHeaderSize) return std::nullopt;
     return size;
 }
 
@@ -152,11 +112,11 @@ void WavWriter::endAt(uint32_t frames) {
     const StopSignalsHeld held;
     const std::optional<uintmax_t> size = mendableSize();
     if (!size) return;
-    const uintmax_t wanted = headerSize + uintmax_t{frames} * bytesPerFrame;
+    const uintmax_t wanted = wavHeaderSize + uintmax_t{frames} * bytesPerFrame;
     if (*size < wanted) return;
     std::error_code ec;
     if (*size > wanted) std::filesystem::resize_file(path_, wanted, ec);
-    const Header header = wavHeader(frames);
+    const WavHeader header = wavHeader(frames);
     // The stream is unbuffered, so nothing of a failed write is still
     // waiting to go out behind the header.
     if (std::fseek(out_, 0, SEEK_SET) == 0) std::fwrite(header.data(), header.size(), 1, out_);
@@ -166,7 +126,7 @@ void WavWriter::endAt(uint32_t frames) {
 // After a failed write: the file keeps the whole frames that reached it.
 void WavWriter::endAtWhatWasWritten() {
     if (const std::optional<uintmax_t> size = mendableSize())
-        endAt(static_cast<uint32_t>(std::min<uintmax_t>(declaredFrames_, (*size - headerSize) / bytesPerFrame)));
+        endAt(static_cast<uint32_t>(std::min<uintmax_t>(declaredFrames_, (*size - wavHeaderSize) / bytesPerFrame)));
 }
 
 // Data that was still on its way can fail to reach the file at the flush or
@@ -187,8 +147,7 @@ void WavWriter::close() {
 void writeWavFile(tono_ctx* ctx, int32_t frames, const char* name, unsigned threads, const char* tooLongAdvice,
                   bool givesReasons) {
     if (frames > maxWavFrames)
-        error("Sequence too long for %s: %d frames, at most %d%s", displayName(name).c_str(), frames, maxWavFrames,
-              tooLongAdvice);
+        error("%s", tooLongForWav(displayName(name), frames, tooLongAdvice).c_str());
     WavWriter file(name, givesReasons);
     file.writeHeader(frames);
 

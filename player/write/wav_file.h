@@ -9,13 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "wav_header.h"
 #include "zoverar.h"
 
 namespace player {
-
-// The most frames a WAV header can describe: its RIFF size, 36 + 4 x frames,
-// must fit in 32 bits unsigned.
-inline constexpr int32_t maxWavFrames = static_cast<int32_t>((0xFFFFFFFFu - 36u) / 4u);
 
 // One WAV file being written, front to back: its stream, and what it takes
 // to mend the file after a failure.

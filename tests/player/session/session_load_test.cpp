@@ -200,5 +200,40 @@ TEST(SessionLoadRecordings, RefusalOfTheSupplierEndsLoading) {
     EXPECT_EQ(loaded.echo, "   1        0 0 -\n   1       10 0 gone.ogg/30\n");
 }
 
+
+// Each warning names the line a front end marks: the line that never sounds
+// or plays otherwise, the one its text begins with; the count of the rest
+// names none. The texts are the player's, in its order.
+TEST(SessionLoadWarnings, EachNamesTheLineItBeginsWith) {
+    std::string session = "# twelve lines cut away, then twelve held\n";
+    for (int i = 0; i < 12; ++i) session += "1 " + std::to_string(1000 + i) + " 200/10\n";
+    session += "1 0 -\n";
+    for (int i = 0; i < 12; ++i) session += std::to_string(2 + i) + " 0 200/" + std::to_string(101 + i) + "\n";
+    tono_ctx* ctx = tono_init(44100);
+    const SessionOutcome outcome = loadSession(ctx, session, {});
+    tono_term(ctx);
+    ASSERT_EQ(outcome.end, LoadEnd::whole);
+
+    struct Kind {
+        std::vector<LineWarning> lines;
+        std::vector<std::string> texts;
+        int64_t firstLine;
+    };
+    for (const Kind& kind : {Kind{outcome.cuts.lineWarnings(), outcome.cuts.warnings(), 2},
+                             Kind{outcome.clamps.lineWarnings(), outcome.clamps.warnings(), 15}}) {
+        ASSERT_EQ(kind.lines.size(), 11u);
+        for (std::size_t i = 0; i < kind.lines.size(); ++i) {
+            const LineWarning& warning = kind.lines[i];
+            EXPECT_EQ(warning.text, kind.texts[i]);
+            const int64_t named = i < 10 ? kind.firstLine + static_cast<int64_t>(i) : 0;
+            EXPECT_EQ(warning.line, named) << warning.text;
+            if (named != 0) {
+                EXPECT_EQ(warning.text.rfind("Warning: line " + std::to_string(named) + " (", 0), 0u);
+            }
+        }
+        EXPECT_NE(kind.lines.back().text.find("2 more lines"), std::string::npos) << kind.lines.back().text;
+    }
+}
+
 }  // namespace
 }  // namespace player

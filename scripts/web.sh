@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the browser studio into build/web/: the static page, the engine
+# compiled to WebAssembly (studio.wasm) and the example sessions. Any web
+# server can serve the folder; with --serve, python's serves it on
+# http://127.0.0.1:8000/ until interrupted.
+#
+#   scripts/web.sh [--serve]
+#
+# The module is built in build/wasm/lib, the tree in which
+# scripts/wasm_test.sh builds the library and its tests for WebAssembly, so
+# that a run of both builds the library once. A tree made here builds no
+# tests; one that wasm_test.sh made keeps its own settings.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="${jobs:-$(nproc 2>/dev/null || echo 2)}"
+tree="$root/build/wasm/lib"
+page="$root/build/web"
+
+serve=0
+for arg in "$@"; do
+  case "$arg" in
+    --serve) serve=1 ;;
+    *) echo "usage: $0 [--serve]" >&2; exit 2 ;;
+  esac
+done
+
+say() { printf '== web: %s\n' "$*"; }
+
+# emcc's JavaScript tools need the modules of Debian's node packages.
+export NODE_PATH=/usr/share/nodejs
+
+"$root/scripts/deps.sh" web
+mkdir -p "$root/build/wasm"
+if [ -f "$tree/CMakeCache.txt" ]; then
+  cmake "$tree" -DZOVERAR_WEB_DIR="$page" >"$root/build/wasm/web-configure.log" 2>&1 ||
+    { tail -n 30 "$root/build/wasm/web-configure.log" >&2; exit 1; }
+else
+  say "configuring $tree for WebAssembly"
+  # Headers that are the same for every target, found on this machine: the
+  # emscripten toolchain searches its own system root alone.
+  emcmake cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVERAR_WERROR=ON \
+    -DZOVERAR_TESTS=OFF -DZOVERAR_BENCHMARKS=OFF \
+    -DSIMDE_INCLUDE_DIR=/usr/include -DFAST_FLOAT_INCLUDE_DIR=/usr/include \
+    -DZOVERAR_WEB_DIR="$page" >"$root/build/wasm/web-configure.log" 2>&1 ||
+    { tail -n 30 "$root/build/wasm/web-configure.log" >&2; exit 1; }
+fi
+say "building the studio into $page"
+cmake --build "$tree" -j "$jobs" --target studio_page
+
+if [ "$serve" -eq 1 ]; then
+  say "serving $page on http://127.0.0.1:8000/ (Ctrl-C ends)"
+  exec python3 -m http.server 8000 --bind 127.0.0.1 --directory "$page"
+fi

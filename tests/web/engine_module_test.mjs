@@ -1,0 +1,157 @@
+// The browser studio's engine under node: studio.wasm driven through
+// engine.js exactly as the page drives it, against what this machine's
+// player wrote and said for the same sessions (scripts/wasm_test.sh writes
+// those files).
+//
+//   node engine_module_test.mjs STUDIO_WASM ENGINE_JS EXAMPLES EXPECTED SESSIONS
+//
+// EXPECTED holds NAME.wav for every EXAMPLES/NAME.txt, and engine/NAME.err
+// (the player's standard error) and engine/NAME.wav (its out.wav, where it
+// wrote one) for every SESSIONS/NAME.txt.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+const [wasmFile, engineFile, examples, expected, sessions] = process.argv.slice(2);
+const { newStudio, newStudioSync } = await import(pathToFileURL(engineFile));
+const module = new WebAssembly.Module(fs.readFileSync(wasmFile));
+
+const block = 65536;
+const namesIn = (folder) => fs.readdirSync(folder).filter((n) => n.endsWith('.txt')).sort();
+
+// Renders `frames` frames from where the studio stands, in the page's
+// 65536-frame calls, and compares them with `want` from byte `at`; returns
+// the first frame that differs, or -1.
+function firstDifferentFrame(studio, frames, want, at) {
+  for (let done = 0; done < frames; ) {
+    const count = Math.min(block, frames - done);
+    const got = studio.render(count);
+    const bytes = Buffer.from(got.buffer, got.byteOffset, got.byteLength);
+    const from = at + 4 * done;
+    if (!bytes.equals(want.subarray(from, from + bytes.length))) {
+      for (let i = 0; i < bytes.length; ++i) if (bytes[i] !== want[from + i]) return done + Math.floor(i / 4);
+      return done + count;  // the file ended first
+    }
+    done += count;
+  }
+  return -1;
+}
+
+// What the player prints on standard error for a report: the refusal, or
+// the warnings, and then out.wav's refusal where it has one.
+function playerStandardError(report) {
+  const lines = [];
+  if (report.refusal) lines.push(report.refusal.message);
+  for (const warning of report.warnings) lines.push(warning.text);
+  if (report.wavRefusal) lines.push(report.wavRefusal);
+  return lines.map((line) => line + '\n').join('');
+}
+
+// The session's text in UTF-16 with its mark.
+function utf16(text, bigEndian) {
+  const bytes = Buffer.from('\ufeff' + text, 'utf16le');
+  return bigEndian ? bytes.swap16() : bytes;
+}
+
+test("every example's out.wav, header and frames, from a fresh instance", async () => {
+  for (const name of namesIn(examples)) {
+    const want = fs.readFileSync(path.join(expected, name.replace(/\.txt$/, '.wav')));
+    const studio = await newStudio(module);
+    const report = studio.load(fs.readFileSync(path.join(examples, name)));
+    assert.equal(report.ok, true, name);
+    assert.equal(44 + 4 * report.frames, want.length, `${name}: the length`);
+    assert.deepEqual(Buffer.from(studio.wavHeader(report.frames)), want.subarray(0, 44), `${name}: the header`);
+    assert.equal(firstDifferentFrame(studio, report.frames, want, 44), -1, `${name}: the first frame that differs`);
+    studio.free();
+  }
+});
+
+test('rendering from a frame after a skip gives the file from that frame', () => {
+  const name = 'relax-descent';
+  const want = fs.readFileSync(path.join(expected, `${name}.wav`));
+  const text = fs.readFileSync(path.join(examples, `${name}.txt`), 'utf8');
+  const frames = (want.length - 44) / 4;
+  // Off the blocks' grid, and near the end, across the last event.
+  for (const from of [1, 65537, 1234567, frames - 100000]) {
+    const studio = newStudioSync(module);
+    studio.load(text);
+    studio.skip(from);
+    const count = Math.min(3 * block + 17, frames - from);
+    assert.equal(firstDifferentFrame(studio, count, want, 44 + 4 * from), -1, `from frame ${from}`);
+  }
+});
+
+test("the player's messages for its own sessions, and its out.wav where it writes one", async () => {
+  for (const name of namesIn(sessions)) {
+    const base = path.join(expected, 'engine', name.replace(/\.txt$/, ''));
+    const studio = await newStudio(module);
+    const report = studio.load(fs.readFileSync(path.join(sessions, name)));
+    assert.equal(playerStandardError(report), fs.readFileSync(`${base}.err`, 'utf8'), name);
+    // Each message names the line the page marks.
+    if (report.refusal) {
+      const lines = fs.readFileSync(path.join(sessions, name), 'utf8').split(/\r\n|\r|\n/);
+      assert.equal(report.refusal.text, lines[report.refusal.line - 1], `${name}: the refused line`);
+      assert.equal(report.ok, false);
+      assert.equal(report.frames, 0);
+    }
+    for (const warning of report.warnings) {
+      const named = /^Warning: line (\d+) \(/.exec(warning.text);
+      assert.equal(warning.line, named ? Number(named[1]) : 0, warning.text);
+    }
+    if (fs.existsSync(`${base}.wav`)) {
+      const want = fs.readFileSync(`${base}.wav`);
+      assert.deepEqual(Buffer.from(studio.wavHeader(report.frames)), want.subarray(0, 44), `${name}: the header`);
+      assert.equal(firstDifferentFrame(studio, report.frames, want, 44), -1, `${name}: the first frame that differs`);
+    }
+  }
+});
+
+test('a UTF-16 file, either way round, loads as its UTF-8 text does', async () => {
+  const text = fs.readFileSync(path.join(sessions, 'warnings.txt'), 'utf8').replace(/\n/g, '\r\n');
+  const reference = await newStudio(module);
+  const want = reference.load(text);
+  const frames = Buffer.from(reference.render(block).slice().buffer);
+  for (const bigEndian of [false, true]) {
+    const studio = await newStudio(module);
+    assert.deepEqual(studio.load(utf16(text, bigEndian)), want, bigEndian ? 'big-endian' : 'little-endian');
+    assert.deepEqual(Buffer.from(studio.render(block).slice().buffer), frames);
+  }
+});
+
+test('any bytes in a refused line make a report that JSON reads', async () => {
+  const studio = await newStudio(module);
+  // Bytes that are no UTF-8, a control character, a quote and a backslash.
+  const line = Buffer.concat([Buffer.from('1 0 '), Buffer.from([0xff, 0xc3, 0x28, 0xed, 0xa0, 0x80, 0x01]),
+                              Buffer.from(' "\\ \u00e9')]);
+  const report = studio.load(Buffer.concat([Buffer.from('1 0 -\n'), line, Buffer.from('\n')]));
+  const shown = '1 0 \ufffd\ufffd(\ufffd\ufffd\ufffd\u0001 "\\ \u00e9';
+  assert.equal(report.refusal.message, `Invalid line: Spec does not match any known voice type`);
+  assert.equal(report.refusal.text, shown);
+  assert.equal(report.refusal.line, 2);
+  const unexpected = studio.load(Buffer.concat([Buffer.from([0xfe, 0x22, 0x5c, 0x0a])]));
+  assert.equal(unexpected.refusal.message, 'Unexpected line: \ufffd"\\\n');
+});
+
+test('a recording, which the page has no file for, is refused with its line', async () => {
+  const studio = await newStudio(module);
+  const report = studio.load('1 0 200+4/10\n2 0 surf.flac/40\n');
+  assert.equal(report.ok, false);
+  assert.equal(report.refusal.line, 2);
+  assert.match(report.refusal.message, /^Can't play recording surf\.flac: .*: 2 0 surf\.flac\/40\n$/);
+});
+
+test('a second load replaces the first; the calls refuse what they cannot do', async () => {
+  const studio = await newStudio(module);
+  studio.load('1 0 200+4/10\n1 60000 -\n');
+  const report = studio.load('1 0 -\n');
+  assert.equal(report.frames, 8800);
+  assert.equal(report.lengthText, '0:00:00.200');
+  // Silence, dither and all: every sample rounds to 0.
+  assert.ok(studio.render(8800).every((sample) => sample === 0));
+  assert.throws(() => studio.render(block + 1), RangeError);
+  assert.throws(() => studio.skip(-1), RangeError);
+  studio.free();
+  assert.throws(() => studio.render(1), /freed/);
+});

@@ -1,0 +1,97 @@
+// The browser studio's engine: the C calls that the page's JavaScript
+// drives, over the player's own session loader and the library.
+#include "studio.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "session_load.h"
+#include "session_report.h"
+#include "session_time.h"
+#include "wav_header.h"
+#include "zoverar.h"
+
+namespace {
+
+// What a session names as a recording, the page cannot give: it has no
+// files to read one from. Said in the form of the player's own refusals of
+// a recording, which quote the line whole.
+player::SuppliedRecording noRecording(const std::string& name, const std::string& line) {
+    player::SuppliedRecording refused;
+    refused.refusal = "Can't play recording " + name + ": the studio in a browser reads no files, and plays no recordings: " + line;
+    return refused;
+}
+
+// The one session of this instance, and the buffers the calls answer in.
+struct Studio {
+    tono_ctx* ctx = nullptr;
+    int32_t latest = 0;  // for the picture's end, whole or not
+    std::vector<unsigned char> bytes;
+    std::string text;
+    std::vector<int16_t> frames = std::vector<int16_t>(2 * STUDIO_MOST_FRAMES);
+    player::WavHeader header{};
+};
+
+Studio& theStudio() {
+    static Studio* one = new Studio;
+    return *one;
+}
+
+std::string_view given(int32_t size) {
+    const std::vector<unsigned char>& bytes = theStudio().bytes;
+    const std::size_t length = std::min(bytes.size(), static_cast<std::size_t>(std::max(size, 0)));
+    return {reinterpret_cast<const char*>(bytes.data()), length};
+}
+
+const char* answer(std::string text) {
+    theStudio().text = std::move(text);
+    return theStudio().text.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+unsigned char* studio_bytes(int32_t size) {
+    std::vector<unsigned char>& bytes = theStudio().bytes;
+    bytes.resize(static_cast<std::size_t>(std::max(size, 0)));
+    // Never a null pointer, even for no bytes at all.
+    if (bytes.capacity() == 0) bytes.reserve(1);
+    return bytes.data();
+}
+
+const char* studio_load(int32_t size) {
+    Studio& s = theStudio();
+    if (s.ctx != nullptr) tono_term(s.ctx);
+    s.ctx = tono_init(player::sampleRate);
+    player::SessionLoadOptions options;
+    options.recordings = noRecording;
+    const player::SessionOutcome outcome = player::loadSession(s.ctx, given(size), options);
+    s.latest = outcome.latest;
+    return answer(studio::sessionReport(outcome));
+}
+
+int32_t studio_text_size(void) { return static_cast<int32_t>(theStudio().text.size()); }
+
+const int16_t* studio_render(int32_t frames) {
+    Studio& s = theStudio();
+    const int32_t count = std::min(frames, int32_t{STUDIO_MOST_FRAMES});
+    if (s.ctx != nullptr)
+        tono_gen(s.ctx, s.frames.data(), count);
+    else if (count > 0)
+        std::fill_n(s.frames.begin(), 2 * count, int16_t{0});
+    return s.frames.data();
+}
+
+void studio_skip(int32_t frames) {
+    if (theStudio().ctx != nullptr) tono_skip(theStudio().ctx, frames);
+}
+
+const unsigned char* studio_wav_header(int32_t frames) {
+    theStudio().header = player::wavHeader(static_cast<uint32_t>(std::max(frames, 0)));
+    return theStudio().header.data();
+}
+
+}  // extern "C"
