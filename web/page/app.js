@@ -1,7 +1,6 @@
 // The studio page: the session text, the player's messages about it, its
 // picture, playing it and saving it as out.wav, wired together.
 
-import { compileStudio, newStudio } from './engine.js';
 import { clockText, FRAMES_PER_SECOND } from './clock.js';
 import { decodeSessionBytes } from './decode.js';
 import { SessionEditor } from './editor.js';
@@ -21,7 +20,7 @@ const ui = {
   play: $('play'), stop: $('stop'), position: $('position'), length: $('length'), peak: $('peak'),
   plot: $('plot'), cursor: $('plot-cursor'), plotNote: $('plot-note'),
   download: $('download'), cancel: $('cancel-download'), progress: $('render-progress'), downloadNote: $('download-note'),
-  veil: $('drop-veil'),
+  veil: $('drop-veil'), studio: document.querySelector('.studio'), wide: $('wide-picture'),
 };
 
 const state = {
@@ -33,6 +32,7 @@ const state = {
   loads: 0,              // counts loads, so that a late one is dropped
   lastPlay: null,        // Promise<tap> of the play started last
   lastDownload: null,    // Promise<Blob|null> of the download started last
+  engine: null,          // the engine module, imported once WebAssembly is known to be there
   chosenFrame: null,
 };
 
@@ -60,12 +60,17 @@ async function reload() {
   if (!state.compiled) return;
   const bytes = sessionBytes();
   let report, picture = null;
-  const studio = await newStudio(state.compiled);
   try {
-    report = studio.load(bytes);
-    if (report.ok) picture = studio.picture(state.name);
-  } finally {
-    studio.free();
+    const studio = await state.engine.newStudio(state.compiled);
+    try {
+      report = studio.load(bytes);
+      if (report.ok) picture = studio.picture(state.name);
+    } finally {
+      studio.free();
+    }
+  } catch (error) {
+    if (load === state.loads) ui.summary.textContent = `The session could not be read: ${error.message}`;
+    return;
   }
   if (load !== state.loads) return;
   showReport(report, picture);
@@ -85,7 +90,9 @@ function showReport(report, picture) {
   plot.show(picture, report.ok ? report.frames : 0);
   ui.plot.setAttribute('aria-valuemax', String(report.ok ? Math.round(report.frames / FRAMES_PER_SECOND) : 0));
   ui.plotNote.hidden = report.ok;
-  ui.plotNote.textContent = report.ok ? '' : `Line ${report.refusal.line} is refused: mend it to see and hear the session.`;
+  ui.plotNote.textContent = report.ok ? ''
+    : report.refusal.line > 0 ? `Line ${report.refusal.line} is refused: mend it to see and hear the session.`
+    : 'The session is refused: see the message beside the text.';
   updateControls();
 }
 
@@ -149,7 +156,11 @@ async function listExamples() {
 
 ui.examples.addEventListener('change', () => openExample(ui.examples.value));
 ui.openFile.addEventListener('change', () => { openFile(ui.openFile.files[0]); ui.openFile.value = ''; });
-ui.session.addEventListener('input', () => { state.bytes = null; scheduleReload(); });
+ui.session.addEventListener('input', () => {
+  state.bytes = null;
+  ui.downloadNote.dataset.kind = '';
+  scheduleReload();
+});
 
 ui.saveText.addEventListener('click', () => {
   const name = /\.[^.]+$/.test(state.name) ? state.name : state.name + '.txt';
@@ -230,6 +241,19 @@ ui.plot.addEventListener('click', (event) => {
   playFrom(frame);
 });
 
+ui.plot.addEventListener('pointermove', (event) => {
+  if (!plot.picture) return;
+  const x = plot.pictureX(event.clientX), { left, right } = plot.picture.axis;
+  plot.setHover(x >= left && x <= right ? plot.frameAt(x) : null);
+});
+ui.plot.addEventListener('pointerleave', () => plot.setHover(null));
+
+ui.wide.addEventListener('click', () => {
+  const wide = ui.studio.classList.toggle('wide-picture');
+  ui.wide.setAttribute('aria-pressed', String(wide));
+  ui.wide.textContent = wide ? 'Smaller picture' : 'Larger picture';
+});
+
 ui.plot.addEventListener('keydown', (event) => {
   if (!plot.picture || !state.report || !state.report.ok) return;
   const frames = state.report.frames;
@@ -306,6 +330,11 @@ ui.cancel.addEventListener('click', () => {
 
 // ---- Starting up ----
 
+function noPicture(note) {
+  ui.plotNote.textContent = note;
+  ui.plotNote.hidden = false;
+}
+
 installStudioTest({
   module: () => state.module,
   playback,
@@ -317,13 +346,20 @@ if (typeof WebAssembly !== 'object') {
   say('This browser has no WebAssembly: the studio cannot read, draw, play or save sessions here, ' +
       'though the text can still be edited.');
   clearMessages(ui.messages, ui.summary, 'The session cannot be read without WebAssembly.');
+  noPicture('The picture needs WebAssembly, which this browser lacks.');
   state.module = Promise.reject(new Error('no WebAssembly'));
   state.module.catch(() => {});
 } else {
-  state.module = compileStudio('studio.wasm');
+  // Imported only here, so that a browser without WebAssembly still gets
+  // the page and the sentence saying what it lacks.
+  state.module = import('./engine.js').then((engine) => {
+    state.engine = engine;
+    return engine.compileStudio('studio.wasm');
+  });
   state.module.then((module) => { state.compiled = module; reload(); }, (error) => {
     say(`The studio's engine could not be loaded (${error.message}): reload the page to try again.`);
     clearMessages(ui.messages, ui.summary, 'The session cannot be read until the engine is loaded.');
+    noPicture('The picture appears once the engine is loaded.');
   });
 }
 if (!hasAudioWorklet())

@@ -25,7 +25,8 @@ export function showMessages(list, summary, report, onChoose) {
 
   const warnings = report.warnings.length;
   if (report.refusal)
-    summary.textContent = `Line ${report.refusal.line} is refused, so nothing plays until it is mended.` +
+    summary.textContent = (report.refusal.line > 0 ? `Line ${report.refusal.line} is refused` : 'The session is refused') +
+      ', so nothing plays until it is mended.' +
       (warnings ? ` ${plural(warnings, 'warning', 'warnings')} as well.` : '');
   else if (warnings)
     summary.textContent = `The session plays, with ${plural(warnings, 'warning', 'warnings')}.`;

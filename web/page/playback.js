@@ -57,6 +57,7 @@ export class Playback {
     this.node = null;
     this.tap = new FrameTap();
     this.tap.close();
+    this.ticket = 0;       // counts plays and stops, so that a Stop during a start wins
   }
 
   async audioContext() {
@@ -75,9 +76,10 @@ export class Playback {
   // of its first frames to keep.
   async play(module, source, fromFrame, tapFrames = TAP_FRAMES) {
     this.stop();
+    const ticket = ++this.ticket;
     const context = await this.audioContext();
-    this.stop();
     const tap = new FrameTap();
+    if (ticket !== this.ticket) { tap.close(); return tap; }
     const node = playerNode(context, module, source, fromFrame, tapFrames);
     this.node = node;
     this.tap = tap;
@@ -105,6 +107,7 @@ export class Playback {
   }
 
   stop() {
+    this.ticket++;
     const node = this.node;
     if (!node) return;
     node.port.postMessage({ stop: true });

@@ -8,7 +8,6 @@
 // limiting how many frames in all; { position: frame } is posted about every
 // 100 ms and { ended: true } at the end. A { stop: true } message ends it.
 
-import './worklet-text.js';   // first: the engine needs text coding, which this scope lacks
 import { newStudioSync } from './engine.js';
 
 const POSITION_EVERY = 4410;   // frames, 100 ms at 44,100 Hz

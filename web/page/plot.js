@@ -2,7 +2,7 @@
 // screen's pixel density, maps a point of the picture to a frame, and draws
 // the playing position as a cursor line on a canvas laid over it.
 
-import { FRAMES_PER_SECOND } from './clock.js';
+import { clockText, FRAMES_PER_SECOND } from './clock.js';
 
 // Sizes the canvas's backing store for its display list and the screen, and
 // returns its context with units of the list's CSS pixels.
@@ -76,6 +76,7 @@ export class SessionPlot {
     this.frames = 0;
     this.cursorFrame = null;
     this.chosenFrame = null;
+    this.hoverFrame = null;
     matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener?.('change', () => this.repaint());
   }
 
@@ -140,6 +141,7 @@ export class SessionPlot {
 
   setCursor(frame) { this.cursorFrame = frame; this.paintCursor(); }
   setChosen(frame) { this.chosenFrame = frame; this.paintCursor(); }
+  setHover(frame) { if (frame !== this.hoverFrame) { this.hoverFrame = frame; this.paintCursor(); } }
 
   paintCursor() {
     const picture = this.picture;
@@ -160,7 +162,21 @@ export class SessionPlot {
       context.lineTo(x, bottom);
       context.stroke();
     };
-    if (this.chosenFrame !== null) line(this.chosenFrame, 'rgba(31, 95, 153, 0.55)', [4, 4], 1.5);
+    if (this.hoverFrame !== null) {
+      line(this.hoverFrame, 'rgba(0, 0, 0, 0.25)', [], 1);
+      // The moment under the pointer, in a label beside the line.
+      const x = this.xAt(this.hoverFrame);
+      const label = clockText(this.hoverFrame);
+      context.font = '600 15px sans-serif';
+      const width = context.measureText(label).width + 12;
+      const left = x + 6 + width > picture.axis.right ? x - 6 - width : x + 6;
+      context.fillStyle = 'rgba(255, 255, 255, 0.92)';
+      context.fillRect(left, top + 4, width, 22);
+      context.fillStyle = '#1e2328';
+      context.textBaseline = 'middle';
+      context.fillText(label, left + 6, top + 15);
+    }
+    if (this.chosenFrame !== null) line(this.chosenFrame, 'rgba(31, 95, 153, 0.65)', [5, 4], 1.5);
     if (this.cursorFrame !== null) line(this.cursorFrame, '#c0392b', [], 2);
   }
 }
