@@ -62,6 +62,10 @@ async function withStudio(body) {
   try {
     await body(page);
     assert.deepEqual(page.problems, [], 'the page reported errors');
+  } catch (error) {
+    // What went wrong inside the page is often the reason.
+    if (page.problems.length > 0) error.message += `\nthe page reported:\n  ${page.problems.join('\n  ')}`;
+    throw error;
   } finally {
     await page.close();
   }
