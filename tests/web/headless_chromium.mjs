@@ -48,7 +48,7 @@ export async function launchChromium(modulesDir) {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: findChromium(), headless: true, userDataDir: profile, args,
-    protocolTimeout: 600000,
+    protocolTimeout: 300000,
   });
   return {
     browser,

@@ -10,7 +10,7 @@
 // player (scripts/wasm_test.sh and scripts/web_test.sh write them).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
@@ -45,6 +45,10 @@ const expectedWav = (name) => {
   }
 };
 
+// A hung browser fails its test within these limits rather than hanging the run.
+const ALL_DOWNLOADS = { timeout: 10 * 60000 };
+const ONE_PAGE = { timeout: 3 * 60000 };
+
 let server;
 let chromium;
 before(async () => {
@@ -71,8 +75,9 @@ async function withStudio(body) {
   }
 }
 
-test('every example downloads as the bytes of tono-run -W', async () => {
-  assert.ok(examples.length > 0, 'examples/index.json lists no example');
+test('every example downloads as the bytes of tono-run -W', ALL_DOWNLOADS, async () => {
+  const bundled = readdirSync(path.join(root, 'examples')).filter((name) => name.endsWith('.txt')).sort();
+  assert.deepEqual(examples, bundled, "the page's examples/index.json is not the project's examples");
   await withStudio(async (page) => {
     assert.equal(await page.$eval('#status', (status) => status.textContent.trim()), '',
       'the page says this browser lacks something');
@@ -98,7 +103,7 @@ test('every example downloads as the bytes of tono-run -W', async () => {
   });
 });
 
-test("the worklet's frames are the file's, offline and live, from the start and from within", async () => {
+test("the worklet's frames are the file's, offline and live, from the start and from within", ONE_PAGE, async () => {
   const name = examples.includes('focus-blocks.txt') ? 'focus-blocks.txt' : examples[0];
   const text = exampleText(name);
   const wav = expectedWav(name);
@@ -143,7 +148,7 @@ function nativeMessages(player, text) {
   return { refusal: null, line: null, warnings };
 }
 
-test("a refused line and the player's warnings show tono-run's own text and mark their lines", async () => {
+test("a refused line and the player's warnings show tono-run's own text and mark their lines", ONE_PAGE, async () => {
   const cases = [
     { what: 'a line of two fields', text: '# two fields\n1 0 200+10/40\n1 2000\n2 0 -\n',
       marks: ['3 refused'] },
@@ -201,7 +206,7 @@ async function dropOnPage(page, name, bytes) {
   await settle(page);
 }
 
-test('an opened UTF-16 file and a dropped one load as their UTF-8 text', async () => {
+test('an opened UTF-16 file and a dropped one load as their UTF-8 text', ONE_PAGE, async () => {
   // A comment beyond ASCII and a warning, so that a wrong decoding shows in
   // the text, the messages and the picture. Every form is named alike: the
   // file's name is the picture's title.
@@ -240,7 +245,7 @@ test('an opened UTF-16 file and a dropped one load as their UTF-8 text', async (
   }
 });
 
-test('clicking the picture plays from that moment', async () => {
+test('clicking the picture plays from that moment', ONE_PAGE, async () => {
   const name = examples.includes('relax-descent.txt') ? 'relax-descent.txt' : examples[0];
   const text = exampleText(name);
   const wav = expectedWav(name);
