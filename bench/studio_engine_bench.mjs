@@ -1,7 +1,9 @@
 // How fast the browser studio's engine renders under node: an hour of 8
 // channels (binaural beats that slide, a bed of noise, pulses), loaded and
 // rendered by one instance of studio.wasm through engine.js in the page's
-// 65536-frame calls, as the page's download does in one Worker.
+// 65536-frame calls, as the page's download does in one Worker; a skip to
+// the middle, as a second Worker starts its piece; and 128-frame calls, as
+// the audio worklet renders.
 //
 //   node bench/studio_engine_bench.mjs STUDIO_WASM ENGINE_JS [SESSION_OUT]
 //
@@ -57,9 +59,27 @@ for (let done = 0; done < report.frames; ) {
 }
 const end = performance.now();
 
+// A piece of the render that starts halfway, as one of several Workers
+// renders it: a fresh instance skips there first.
+const piece = await newStudio(module);
+piece.load(text);
+const skipStart = performance.now();
+piece.skip(Math.floor(report.frames / 2));
+const skipEnd = performance.now();
+
+// The audio worklet's share: one 128-frame quantum a call, the first minute.
+const quanta = Math.floor((60 * 44100) / 128);
+const live = await newStudio(module);
+live.load(text);
+const quantaStart = performance.now();
+for (let i = 0; i < quanta; ++i) live.render(128);
+const quantaEnd = performance.now();
+
 const seconds = (ms) => (ms / 1000).toFixed(3);
 console.log(`session: ${report.lengthText}, ${report.frames} frames, peak ${(report.peak * 100).toFixed(1)} %`);
 console.log(`compile ${seconds(instanceStart - compileStart)} s, instance ${seconds(loadStart - instanceStart)} s, ` +
             `load ${seconds(renderStart - loadStart)} s`);
 console.log(`render ${seconds(end - renderStart)} s (${((report.frames / 44100) / ((end - renderStart) / 1000)).toFixed(0)}` +
             ` x real time, checksum ${checksum})`);
+console.log(`skip to the middle ${(skipEnd - skipStart).toFixed(2)} ms; a 128-frame quantum ` +
+            `${((1000 * (quantaEnd - quantaStart)) / quanta).toFixed(1)} us (of its ${(128000 / 44.1).toFixed(0)} us)`);

@@ -79,9 +79,11 @@ write_expected() {
   rm -rf "$run"
 }
 
+# Release (-O3), as the browser studio ships the library: scripts/web.sh
+# builds its module in this very tree.
 build_project() {
   say "building the library and its tests for WebAssembly"
-  emcmake cmake -S "$root" -B "$work/lib" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVERAR_WERROR=ON -DZOVERAR_TESTS=ON \
+  emcmake cmake -S "$root" -B "$work/lib" -DCMAKE_BUILD_TYPE=Release -DZOVERAR_WERROR=ON -DZOVERAR_TESTS=ON \
     -DZOVERAR_BENCHMARKS=OFF -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node "${header_dirs[@]}" \
     -DZOVERAR_EXPECTED_WAVS="$expected" >"$work/configure.log" 2>&1 ||

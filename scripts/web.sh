@@ -38,7 +38,7 @@ else
   say "configuring $tree for WebAssembly"
   # Headers that are the same for every target, found on this machine: the
   # emscripten toolchain searches its own system root alone.
-  emcmake cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVERAR_WERROR=ON \
+  emcmake cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DZOVERAR_WERROR=ON \
     -DZOVERAR_TESTS=OFF -DZOVERAR_BENCHMARKS=OFF \
     -DSIMDE_INCLUDE_DIR=/usr/include -DFAST_FLOAT_INCLUDE_DIR=/usr/include \
     -DZOVERAR_WEB_DIR="$page" >"$root/build/wasm/web-configure.log" 2>&1 ||

@@ -1,29 +1,12 @@
 // The report of a loaded session, as JSON.
 #include "session_report.h"
 
-#include <vector>
-
 #include "json_text.h"
 #include "line_warning.h"
-#include "loudness_guard.h"
 #include "session_time.h"
 #include "wav_header.h"
 
 namespace studio {
-
-namespace {
-
-// Every warning the player prints for a session loaded whole, in its order:
-// the lines that never sound, those that play otherwise, the loudness.
-std::vector<player::LineWarning> warningsOf(const player::SessionOutcome& outcome) {
-    std::vector<player::LineWarning> warnings = outcome.cuts.lineWarnings();
-    for (player::LineWarning& warning : outcome.clamps.lineWarnings()) warnings.push_back(std::move(warning));
-    if (std::string loudness = player::loudnessWarning(outcome.peak); !loudness.empty())
-        warnings.push_back({std::move(loudness)});
-    return warnings;
-}
-
-}  // namespace
 
 int32_t sessionFrames(const player::SessionOutcome& outcome) {
     if (outcome.end != player::LoadEnd::whole) return 0;
@@ -50,7 +33,7 @@ std::string sessionReport(const player::SessionOutcome& outcome) {
     json.key("warnings").beginArray();
     // A refused session is not played, and the player says nothing more.
     if (whole)
-        for (const player::LineWarning& warning : warningsOf(outcome))
+        for (const player::LineWarning& warning : player::sessionWarnings(outcome))
             json.beginObject().key("text").string(warning.text).key("line").integer(warning.line).endObject();
     json.endArray();
     json.key("frames").integer(frames);

@@ -20,7 +20,8 @@ namespace {
 // a recording, which quote the line whole.
 player::SuppliedRecording noRecording(const std::string& name, const std::string& line) {
     player::SuppliedRecording refused;
-    refused.refusal = "Can't play recording " + name + ": the studio in a browser reads no files, and plays no recordings: " + line;
+    refused.refusal =
+        "Can't play recording " + name + ": the studio in a browser reads no files, and plays no recordings: " + line;
     return refused;
 }
 

@@ -7,7 +7,6 @@
 #include "arguments.h"
 #include "live_playback.h"
 #include "load_events.h"
-#include "loudness_guard.h"
 #include "output_file.h"
 #include "output_guard.h"
 #include "player_error.h"
@@ -56,9 +55,7 @@ int main(int argc, char** argv) {
     // must not end as if it had succeeded. Checked before the output starts.
     if (std::fflush(record) != 0 || std::ferror(record)) error("Write error on standard output");
     // Last before the output, so that they are not lost above a long dump.
-    for (const std::string& warning : loaded.cuts.warnings()) warn("%s", warning.c_str());
-    for (const std::string& warning : loaded.clamps.warnings()) warn("%s", warning.c_str());
-    if (const std::string warning = loudnessWarning(loaded.peak); !warning.empty()) warn("%s", warning.c_str());
+    for (const LineWarning& warning : sessionWarnings(loaded)) warn("%s", warning.text.c_str());
 
     catchStopSignals();
     if (args.writeFile)

@@ -8,6 +8,7 @@
 
 #include "channel_spans.h"
 #include "event_line.h"
+#include "loudness_guard.h"
 #include "recording_beds.h"
 #include "session_lines.h"
 #include "session_time.h"
@@ -135,6 +136,14 @@ SessionOutcome loadSession(tono_ctx* ctx, std::streambuf* source, const SessionL
 SessionOutcome loadSession(tono_ctx* ctx, std::string_view bytes, const SessionLoadOptions& options) {
     ByteSource source(bytes);
     return loadSession(ctx, &source, options);
+}
+
+std::vector<LineWarning> sessionWarnings(const SessionOutcome& outcome) {
+    std::vector<LineWarning> warnings = outcome.cuts.lineWarnings();
+    for (LineWarning& warning : outcome.clamps.lineWarnings()) warnings.push_back(std::move(warning));
+    if (std::string loudness = loudnessWarning(outcome.peak); !loudness.empty())
+        warnings.push_back({std::move(loudness)});
+    return warnings;
 }
 
 std::string refusalText(const Refusal& refusal, bool echoed) {

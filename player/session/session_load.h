@@ -13,6 +13,7 @@
 
 #include "clamp_warnings.h"
 #include "cut_warnings.h"
+#include "line_warning.h"
 #include "session_view.h"
 #include "zoverar.h"
 
@@ -85,6 +86,11 @@ SessionOutcome loadSession(tono_ctx* ctx, std::streambuf* source, const SessionL
 
 // The same for a session held in memory.
 SessionOutcome loadSession(tono_ctx* ctx, std::string_view bytes, const SessionLoadOptions& options);
+
+// Every warning of a session loaded whole, in the order the player prints
+// them: the lines that never sound, those that play otherwise than they
+// read, and the loudness.
+std::vector<LineWarning> sessionWarnings(const SessionOutcome& outcome);
 
 // The refusal as the player prints it: the message, and where `echoed` is
 // false and the message does not place the line, the line's number and text

@@ -155,3 +155,22 @@ test('a second load replaces the first; the calls refuse what they cannot do', a
   studio.free();
   assert.throws(() => studio.render(1), /freed/);
 });
+
+test("in a scope without text codecs, as an audio worklet's, texts go in and out the same", async () => {
+  // Two-, three- and four-byte characters and a lone surrogate in a refused
+  // line, and the title of a picture.
+  const text = '# caf\u00e9 \u266a\n1 0 -\n1 100 \u00e9\u266a\ud834\udd1e \ud800 x\n';
+  const studio = await newStudio(module);
+  const want = studio.load(text);
+  const { TextEncoder: encoder, TextDecoder: decoder } = globalThis;
+  try {
+    globalThis.TextEncoder = undefined;
+    globalThis.TextDecoder = undefined;
+    const bare = newStudioSync(module);
+    assert.deepEqual(bare.load(text), want);
+    assert.equal(want.refusal.text, '1 100 \u00e9\u266a\ud834\udd1e \ufffd x');
+  } finally {
+    globalThis.TextEncoder = encoder;
+    globalThis.TextDecoder = decoder;
+  }
+});

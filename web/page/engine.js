@@ -14,6 +14,10 @@ const wavHeaderSize = 44;
 export async function compileStudio(url = 'studio.wasm') {
   const response = await fetch(url);
   if (!response.ok) throw new Error(`Can't load ${url}: ${response.status} ${response.statusText}`);
+  // Compiled as it arrives where the server says what it is.
+  if (typeof WebAssembly.compileStreaming === 'function' &&
+      response.headers.get('Content-Type')?.split(';')[0].trim() === 'application/wasm')
+    return WebAssembly.compileStreaming(response);
   return WebAssembly.compile(await response.arrayBuffer());
 }
 
@@ -76,7 +80,7 @@ class Studio {
 
   // The 44 bytes that tono-run -W writes before a session of `frames` frames.
   wavHeader(frames) {
-    const at = this.#live().studio_wav_header(frameCount(frames, 0xffffffff));
+    const at = this.#live().studio_wav_header(frameCount(frames, 0x7fffffff));
     return new Uint8Array(this.#memory.buffer, at, wavHeaderSize).slice();
   }
 
