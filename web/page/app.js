@@ -64,7 +64,10 @@ async function reload() {
     const studio = await state.engine.newStudio(state.compiled);
     try {
       report = studio.load(bytes);
-      if (report.ok) picture = studio.picture(state.name);
+      // A picture that cannot be drawn leaves the rest of the report standing.
+      if (report.ok) {
+        try { picture = studio.picture(state.name); } catch (error) { console.error('No picture:', error); }
+      }
     } finally {
       studio.free();
     }
@@ -158,6 +161,7 @@ ui.examples.addEventListener('change', () => openExample(ui.examples.value));
 ui.openFile.addEventListener('change', () => { openFile(ui.openFile.files[0]); ui.openFile.value = ''; });
 ui.session.addEventListener('input', () => {
   state.bytes = null;
+  ui.name.textContent = `${state.name} (edited)`;
   ui.downloadNote.dataset.kind = '';
   scheduleReload();
 });
@@ -216,6 +220,9 @@ async function playFrom(frame) {
 }
 
 ui.play.addEventListener('click', () => playFrom(state.chosenFrame ?? 0));
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'Escape' && playback.playing) playback.stop();
+});
 ui.stop.addEventListener('click', () => playback.stop());
 
 // The chosen moment: set by a click on the picture (which plays from it) or
@@ -225,7 +232,7 @@ function choose(frame) {
   plot.setChosen(frame);
   if (frame === null) {
     delete ui.plot.dataset.fromFrame;
-    ui.plot.removeAttribute('aria-valuenow');
+    ui.plot.setAttribute('aria-valuenow', '0');
     ui.plot.setAttribute('aria-valuetext', 'the beginning');
   } else {
     ui.plot.dataset.fromFrame = String(frame);
@@ -265,7 +272,6 @@ ui.plot.addEventListener('keydown', (event) => {
   else if (event.key === 'Home') next = 0;
   else if (event.key === 'End') next = frames - 1;
   else if (event.key === 'Enter' || event.key === ' ') { event.preventDefault(); playFrom(now); return; }
-  else if (event.key === 'Escape') { playback.stop(); return; }
   else return;
   event.preventDefault();
   choose(Math.min(Math.max(next, 0), frames - 1));
@@ -283,7 +289,7 @@ function saveBlob(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-let finishDownload = null;
+let finishDownload = null, renderStarted = 0;
 const render = new WavRender({
   onProgress(done, total) {
     ui.progress.max = total;
@@ -291,7 +297,8 @@ const render = new WavRender({
     ui.downloadNote.textContent = `Rendering out.wav: ${Math.floor(done * 100 / total)} %`;
   },
   onDone(blob) {
-    endRendering(`Saved out.wav (${(blob.size / 1048576).toFixed(1)} MB).`);
+    const seconds = (performance.now() - renderStarted) / 1000;
+    endRendering(`Saved out.wav (${(blob.size / 1048576).toFixed(1)} MB, rendered in ${seconds.toFixed(1)} s).`);
     saveBlob(blob, 'out.wav');
     finishDownload(blob);
   },
@@ -315,6 +322,7 @@ ui.download.addEventListener('click', () => {
   state.lastDownload = new Promise((resolve) => { finishDownload = resolve; });
   ui.progress.hidden = false;
   ui.cancel.hidden = false;
+  renderStarted = performance.now();
   render.start(state.compiled, sessionBytes(), report.frames);
   updateControls();
   ui.cancel.focus();

@@ -11,7 +11,8 @@ export function showMessages(list, summary, report, onChoose) {
   const add = (kind, text, line) => {
     const item = document.createElement('li');
     item.className = kind === 'refused' ? 'refusal' : 'warning';
-    item.textContent = text;
+    // The player ends its message with a line end; the list item is the text.
+    item.textContent = text.replace(/\r?\n+$/, '');
     if (line > 0) {
       item.dataset.line = String(line);
       item.tabIndex = 0;

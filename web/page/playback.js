@@ -7,6 +7,7 @@ import { FRAMES_PER_SECOND } from './clock.js';
 
 const WORKLET_URL = 'player-worklet.js';
 const TAP_FRAMES = 30 * FRAMES_PER_SECOND;
+const RESUME_WAIT_MS = 3000;
 
 export const hasAudioWorklet = () =>
   typeof AudioWorkletNode === 'function' && typeof AudioContext === 'function' &&
@@ -66,7 +67,13 @@ export class Playback {
       this.loaded = this.context.audioWorklet.addModule(WORKLET_URL);
     }
     await this.loaded;
-    if (this.context.state !== 'running') await this.context.resume();
+    if (this.context.state !== 'running') {
+      // A browser may hold the sound back until the page is clicked; then
+      // resume() waits, and a play that no click started says why instead.
+      const held = new Promise((resolve, reject) => setTimeout(
+        () => reject(new Error('the browser lets sound start only after a click on the page')), RESUME_WAIT_MS));
+      await Promise.race([this.context.resume(), held]);
+    }
     return this.context;
   }
 
