@@ -289,12 +289,16 @@ function saveBlob(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-let finishDownload = null, renderStarted = 0;
+let finishDownload = null, renderStarted = 0, shownPercent = -1;
 const render = new WavRender({
   onProgress(done, total) {
+    // Shown a whole percent at a time: the chunks come by the thousand.
+    const percent = Math.floor(done * 100 / total);
+    if (done !== 0 && percent === shownPercent) return;
+    shownPercent = percent;
     ui.progress.max = total;
     ui.progress.value = done;
-    ui.downloadNote.textContent = `Rendering out.wav: ${Math.floor(done * 100 / total)} %`;
+    ui.downloadNote.textContent = `Rendering out.wav: ${percent} %`;
   },
   onDone(blob) {
     const seconds = (performance.now() - renderStarted) / 1000;
