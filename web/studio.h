@@ -6,7 +6,7 @@
  *
  * Texts go in and out through the module's memory: the caller writes the
  * session's bytes (or a title) into the room studio_bytes() gives, then
- * calls studio_load() or studio_picture(), which answer with a JSON text
+ * calls studio_load(), which answers with a JSON text
  * of studio_text_size() bytes (UTF-8, no terminating zero counted), valid
  * until the next call that answers with a text.
  *
@@ -29,9 +29,8 @@ extern "C" {
 #define STUDIO_MOST_FRAMES 65536
 
 /*
- * Room for `size` bytes that the next studio_load() or studio_picture()
- * reads, kept until the next call of studio_bytes(). Never NULL (lack of
- * memory is fatal).
+ * Room for `size` bytes that the next studio_load() reads, kept until the
+ * next call of studio_bytes(). Never NULL (lack of memory is fatal).
  */
 unsigned char *studio_bytes(int32_t size);
 
@@ -50,20 +49,13 @@ unsigned char *studio_bytes(int32_t size);
  * the warnings are the player's, in its order. The frames run to 200 file
  * milliseconds after the latest event, as the player's -W writes them; a
  * refused session has none to render (0), and the context holds its lines
- * up to the refused one, for the picture. A session naming a recording is
+ * up to the refused one. A session naming a recording is
  * refused: the page has no files to read one from.
  */
 const char *studio_load(int32_t size);
 
-/*
- * The picture of the loaded session, as the player's plot draws it, with
- * the first `size` bytes of the room (UTF-8) as its title: a JSON display
- * list on a 1200 x 800 canvas.
- */
-const char *studio_picture(int32_t size);
-
-/* The length in bytes of the text that the last studio_load() or
- * studio_picture() answered with. */
+/* The length in bytes of the text that the last studio_load() answered
+ * with. */
 int32_t studio_text_size(void);
 
 /*

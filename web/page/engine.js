@@ -60,6 +60,7 @@ class Studio {
 
   // The picture of the loaded session as the player's plot draws it.
   picture(title = '') {
+    if (typeof this.#live().studio_picture !== 'function') throw new Error('This studio.wasm draws no picture');
     const bytes = encodeUtf8(String(title));
     this.#give(bytes);
     return this.#answer(this.#live().studio_picture(bytes.length));
