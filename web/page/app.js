@@ -59,14 +59,14 @@ async function reload() {
   const load = ++state.loads;
   if (!state.compiled) return;
   const bytes = sessionBytes();
-  let report, picture = null;
+  let report, picture = null, pictureFault = null;
   try {
     const studio = await state.engine.newStudio(state.compiled);
     try {
       report = studio.load(bytes);
       // A picture that cannot be drawn leaves the rest of the report standing.
       if (report.ok) {
-        try { picture = studio.picture(state.name); } catch (error) { console.error('No picture:', error); }
+        try { picture = studio.picture(state.name); } catch (error) { pictureFault = error; }
       }
     } finally {
       studio.free();
@@ -77,6 +77,10 @@ async function reload() {
   }
   if (load !== state.loads) return;
   showReport(report, picture);
+  if (pictureFault) {
+    console.warn('No picture:', pictureFault.message);
+    noPicture(`The picture cannot be drawn here (${pictureFault.message}); playing and saving still work.`);
+  }
 }
 
 function showReport(report, picture) {
