@@ -128,9 +128,14 @@ try {
   const wasm = readFileSync(path.join(options.page, 'studio.wasm'));
   console.log(`studio.wasm: ${wasm.length} bytes, ${gzipSync(wasm, { level: 9 }).length} gzip -9`);
 
-  const load = await loadTimes(chromium.browser, server.url);
-  console.log(`page load, navigation to picture drawn: ${best(load.cold).toFixed(0)} ms with nothing cached, ` +
-    `${best(load.warm).toFixed(0)} ms loaded again (best of ${repeats})`);
+  try {
+    const load = await loadTimes(chromium.browser, server.url);
+    console.log(`page load, navigation to picture drawn: ${best(load.cold).toFixed(0)} ms with nothing cached, ` +
+      `${best(load.warm).toFixed(0)} ms loaded again (best of ${repeats})`);
+  } catch (error) {
+    // A module built without the plot's layout draws no picture to wait for.
+    console.log(`page load: no picture drawn (${error.message.split('\n')[0]})`);
+  }
 
   const hour = await hourDownload(chromium.browser, server.url);
   console.log(`Download of an hour of 8 channels, click to file complete: ${best(hour).toFixed(2)} s ` +
