@@ -7,7 +7,8 @@
 # need; with it, only what building and running tono-run needs (a build
 # with ZOVERAR_TESTS=OFF and ZOVERAR_BENCHMARKS=OFF, as scripts/run-example.sh
 # makes). `windows` adds those of the Windows stage (scripts/windows.sh);
-# `web` those of the WebAssembly stage (scripts/wasm_test.sh);
+# `web` those of the WebAssembly stage and the studio page's browser test
+# (scripts/wasm_test.sh, scripts/web.sh, scripts/web_test.sh);
 # --update refreshes the package lists even when nothing is missing, as
 # fetching a source package needs. Installing takes root (or sudo); without
 # either it only says what is missing.
@@ -44,6 +45,7 @@ web_packages=(
   emscripten nodejs                    # the library compiled to WebAssembly, its tests run under node
   libfast-float-dev                    # reading decimals where the C++ library lacks from_chars for double
   googletest                           # GoogleTest's sources, built for WebAssembly
+  chromium                             # the studio page's headless browser test (scripts/web_test.sh)
 )
 
 update=0 only_run=0 windows=0 web=0

@@ -8,8 +8,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer. Then the tests that run
 # threads under ThreadSanitizer. Next, each fuzz target runs for FUZZ_SECONDS
 # (default 60) from its seed corpus; any finding fails the script. Then the
-# Windows build, tested under wine; last, the WebAssembly build, tested under
-# node.
+# Windows build, tested under wine; then the WebAssembly build, tested under
+# node; last, the studio page, tested in headless chromium.
 #
 # `quick`: the release build alone, and every test but those labelled
 # `slow` (the seven-hour FLAC file), `device` (live playback, on ALSA's file
@@ -97,6 +97,10 @@ fuzz
 # by the end-to-end tests of build/release, which are built already.
 bash "$root/scripts/windows.sh" "$root/build/release"
 
-# Last, the WebAssembly build: the library's tests under node, and the
+# Then the WebAssembly build: the library's tests under node, and the
 # examples rendered there against the WAV files of build/release's player.
 bash "$root/scripts/wasm_test.sh" "$root/build/release"
+
+# Last, the studio page built on it, in headless chromium: its downloads,
+# playback and messages against the same player's files and text.
+bash "$root/scripts/web_test.sh" "$root/build/release"
