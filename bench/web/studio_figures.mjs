@@ -133,7 +133,7 @@ try {
     console.log(`page load, navigation to picture drawn: ${best(load.cold).toFixed(0)} ms with nothing cached, ` +
       `${best(load.warm).toFixed(0)} ms loaded again (best of ${repeats})`);
   } catch (error) {
-    // A module built without the plot's layout draws no picture to wait for.
+    // A page that never draws its picture has no load time to give.
     console.log(`page load: no picture drawn (${error.message.split('\n')[0]})`);
   }
 

@@ -245,7 +245,7 @@ test('an opened UTF-16 file and a dropped one load as their UTF-8 text', ONE_PAG
   }
 });
 
-test('clicking the picture plays from that moment', ONE_PAGE, async (t) => {
+test('clicking the picture plays from that moment', ONE_PAGE, async () => {
   const name = examples.includes('relax-descent.txt') ? 'relax-descent.txt' : examples[0];
   const text = exampleText(name);
   const wav = expectedWav(name);
@@ -253,8 +253,6 @@ test('clicking the picture plays from that moment', ONE_PAGE, async (t) => {
     await chooseExample(page, name, text);
     await settle(page);
     // The picture's time axis, from the engine the page itself loads.
-    // A module built without the plot's layout draws none, and the page
-    // then has no picture to click.
     const axis = await page.evaluate(async (session) => {
       const engine = await import('./engine.js');
       const studio = await engine.newStudio(await engine.compileStudio());
@@ -262,17 +260,10 @@ test('clicking the picture plays from that moment', ONE_PAGE, async (t) => {
       try {
         const { axis: found, width } = studio.picture('');
         return { ...found, width };
-      } catch (error) {
-        if (/draws no picture/.test(error.message)) return null;
-        throw error;
       } finally {
         studio.free();
       }
     }, text);
-    if (axis === null) {
-      t.skip('this studio.wasm draws no picture');
-      return;
-    }
     const box = await (await page.$('#plot')).boundingBox();
     const scale = box.width / axis.width;
     for (const fraction of [0.4, 0.83]) {
