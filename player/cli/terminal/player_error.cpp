@@ -13,23 +13,30 @@ void (*beforeMessage)() = nullptr;
 
 void setBeforeMessage(void (*hook)()) { beforeMessage = hook; }
 
-void error(const char* format, ...) {
+namespace {
+
+// One message on a line of its own on standard error.
+void report(const char* format, std::va_list args) {
     if (beforeMessage != nullptr) beforeMessage();
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+}
+
+}  // namespace
+
+void error(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    report(format, args);
     va_end(args);
-    std::fputc('\n', stderr);
     std::exit(1);
 }
 
 void warn(const char* format, ...) {
-    if (beforeMessage != nullptr) beforeMessage();
     std::va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    report(format, args);
     va_end(args);
-    std::fputc('\n', stderr);
 }
 
 }  // namespace player
