@@ -32,6 +32,10 @@ test_packages=(
   jackd2 libasound2-plugins            # tests: live playback on a sound server that dies
   flac vorbis-tools mp3val             # tests: strict decoders of compressed files cut short
   sox                                  # scripts/make-surf-bed.sh: the example's bed of surf
+  pybind11-dev python3-pybind11        # the Python module (python/)
+  python3-dev python3-numpy            # ... its build and its arrays
+  python3-pytest python3-soundfile     # ... its tests, which read the files it writes back
+  python3-venv python3-setuptools python3-wheel  # ... pip install ./python into a virtual environment
 )
 windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix  # the cross compiler
