@@ -19,7 +19,6 @@ count 44 frames each.
 
 from __future__ import annotations
 
-import errno
 import operator
 import os
 import warnings
@@ -178,7 +177,7 @@ class Session:
     def _loaded(self, report: dict) -> None:
         end = report["end"]
         if end == "cannot_open":
-            raise FileNotFoundError(errno.ENOENT, report["message"], self._name)
+            raise FileNotFoundError(report["message"])
         if end == "read_failed":
             raise OSError(report["message"])
         if end == "refused":
