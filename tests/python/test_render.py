@@ -96,3 +96,27 @@ def test_renders_do_not_depend_on_what_was_rendered_before(tmp_path):
     other.render()
     other.write(tmp_path / "other.wav")
     assert zoverar.Session.from_text(text).render().tobytes() == first.tobytes()
+
+
+def test_preview_is_a_notebook_audio_of_the_stretch(monkeypatch):
+    import sys
+    import types
+
+    session = zoverar.Session.from_text("1 0 200+10/30\n1 40000 -\n")
+    monkeypatch.setitem(sys.modules, "IPython", None)
+    with pytest.raises(ImportError, match="^preview\\(\\) needs IPython, which is not installed$"):
+        session.preview()
+
+    class Audio:
+        def __init__(self, data, rate, normalize):
+            self.data, self.rate, self.normalize = data, rate, normalize
+
+    display = types.ModuleType("IPython.display")
+    display.Audio = Audio
+    monkeypatch.setitem(sys.modules, "IPython", types.ModuleType("IPython"))
+    monkeypatch.setitem(sys.modules, "IPython.display", display)
+    heard = session.preview(start=1000)
+    assert (heard.rate, heard.normalize) == (44100, False)
+    assert heard.data.shape == (2, 30 * 44100)
+    assert np.array_equal(heard.data.T, session.render_float(1000, 30 * 44100))
+    assert session.preview(start=session.frames - 10, frames=10).data.shape == (2, 10)
