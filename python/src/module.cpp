@@ -98,7 +98,7 @@ PYBIND11_MODULE(_zoverar, m) {
     m.def("memory_room", &zoverar_python::memoryRoom);
     m.def("clock_text", [](int32_t frames) { return player::fileClockText(frames); });
 
-    py::class_<Blocks>(m, "Blocks")
+    py::class_<Blocks>(m, "Blocks", "The session's frames block by block, as Session.blocks() reads them: each next() is an (n, 2) int16 array; position is the frame the next block starts at.")
         .def("__iter__", [](Blocks& self) -> Blocks& { return self; })
         .def("__next__", &Blocks::next)
         .def_property_readonly("position", &Blocks::position);

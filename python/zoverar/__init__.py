@@ -27,7 +27,11 @@ import numpy as np
 
 from . import _zoverar
 
-__all__ = ["Session", "SessionError", "SessionWarning", "FRAMES_PER_SECOND", "library_version"]
+__all__ = ["Session", "SessionError", "SessionWarning", "Blocks", "FRAMES_PER_SECOND", "library_version"]
+
+#: The iterator that Session.blocks() returns; its ``position`` is the
+#: frame its next block starts at.
+Blocks = _zoverar.Blocks
 
 #: Frames a second of every session, and of the arrays and files made of it.
 FRAMES_PER_SECOND: int = _zoverar.FRAMES_PER_SECOND
