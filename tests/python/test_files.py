@@ -2,6 +2,7 @@
 player's messages for a file that cannot be written."""
 
 import os
+import time
 
 import numpy as np
 import pytest
@@ -75,3 +76,20 @@ def test_a_file_named_dash_is_a_file(tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
     zoverar.Session.from_text(SESSION).write("-")
     assert (tmp_path / "-").stat().st_size == 44 + 4 * zoverar.Session.from_text(SESSION).frames
+
+
+def test_writing_leaves_the_interpreters_alarm_handler_in_place(tmp_path):
+    # The player's writer takes SIGALRM for its stops; Python's own handler
+    # must still run after a write.
+    import signal
+
+    rang = []
+    previous = signal.signal(signal.SIGALRM, lambda *_: rang.append(True))
+    try:
+        zoverar.Session.from_text(SESSION).write(tmp_path / "x.wav")
+        signal.setitimer(signal.ITIMER_REAL, 0.01)
+        time.sleep(0.2)
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+    assert rang == [True]

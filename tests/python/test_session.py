@@ -188,3 +188,15 @@ def test_set_refuses_a_channel_spanning_too_long_and_warns_of_held_values():
     with pytest.warns(zoverar.SessionWarning, match=r"^Warning: 2 0 pink/200: amplitude 200 % is above 100 %, "
                                                      r"played at 100 %$"):
         session.set(2, 0, "pink/200")
+
+
+@pytest.mark.parametrize("encoded", [
+    b"\xef\xbb\xbf1 0 200+10/30\r\n1 1000 -\r\n",
+    "1 0 200+10/30\n1 1000 -\n".encode("utf-16"),
+    "1 0 200+10/30\r1 1000 -\r".encode("utf-16-be").join([b"\xfe\xff", b""]),
+])
+def test_texts_in_every_encoding_the_player_reads_load_alike(encoded):
+    plain = zoverar.Session.from_text("1 0 200+10/30\n1 1000 -\n")
+    for session in (zoverar.Session.load(encoded), zoverar.Session.from_text(encoded)):
+        assert session.listing() == plain.listing()
+        assert np.array_equal(session.render(), plain.render())
