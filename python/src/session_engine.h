@@ -77,8 +77,7 @@ public:
     std::vector<ScheduledVoice> schedule() const;
     // The player's --list text.
     std::string listing() const;
-    // The events so far: lines for a loaded session, set() calls for a
-    // built one.
+    // The events that set() has placed.
     int64_t events() const { return events_; }
 
     // Frames `start` to start + frames - 1, as the session's file holds

@@ -60,6 +60,12 @@ def random_session(seed):
 # The examples, a random set of sessions of every voice, and a few that the
 # examples do not show: a slide out of a silence before the start, a pulse
 # into a pulse, a noise crossfading its colour, two kinds on one channel.
+HAND_MADE = {
+    "fade-in-before-start": "1 -3000 -\n1 2000 ~200+10/30\n1 4000 ~-\n",
+    "pulse-into-pulse": "1 0 200@10/40\n1 3000 ~300@4/20\n1 3500 -\n",
+    "noise-colours": "2 0 pink/0\n2 1000 ~pink/30\n2 3000 ~brown/21\n2 4000 ~white/10\n",
+    "two-kinds-one-channel": "1 0 200+10/30\n1 1500 ~pink/30\n1 2500 A2@4/30\n1 3000 ~-\n",
+}
 EXAMPLE_NAMES = ["quick-start.txt", "focus-blocks.txt", "relax-descent.txt", "wind-down.txt",
                  "beds/surf-under-theta.txt"]
 RANDOM_SEEDS = [1, 2, 3, 5, 8, 13, 21, 34]
@@ -70,12 +76,14 @@ def folder(tmp_path):
     return tmp_path
 
 
-@pytest.fixture(params=[f"example:{name}" for name in EXAMPLE_NAMES] + [f"seed:{seed}" for seed in RANDOM_SEEDS])
+@pytest.fixture(params=[f"example:{name}" for name in EXAMPLE_NAMES] + [f"seed:{seed}" for seed in RANDOM_SEEDS]
+                + [f"text:{name}" for name in HAND_MADE])
 def session_file(request, tmp_path_factory):
-    """A session file of the examples or a random one, as the player reads it."""
+    """A session file of the examples, a random one or a hand-made one, as
+    the player reads it."""
     kind, name = request.param.split(":", 1)
     if kind == "example":
         return EXAMPLES / name
-    path = tmp_path_factory.mktemp(f"seed{name}") / "session.txt"
-    path.write_text(random_session(int(name)))
+    path = tmp_path_factory.mktemp(name) / "session.txt"
+    path.write_text(random_session(int(name)) if kind == "seed" else HAND_MADE[name])
     return path
