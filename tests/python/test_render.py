@@ -2,6 +2,7 @@
 stretches from any frame, any number of threads, blocks and floats."""
 
 import threading
+import time
 import warnings
 
 import numpy as np
@@ -120,3 +121,31 @@ def test_preview_is_a_notebook_audio_of_the_stretch(monkeypatch):
     assert heard.data.shape == (2, 30 * 44100)
     assert np.array_equal(heard.data.T, session.render_float(1000, 30 * 44100))
     assert session.preview(start=session.frames - 10, frames=10).data.shape == (2, 10)
+
+
+@pytest.mark.parametrize("work", ["render", "render_float", "write", "blocks"])
+def test_long_work_lets_other_python_threads_run(work, tmp_path):
+    # While one thread renders or writes for a second or so, another keeps
+    # running: the GIL is released for the work. Were it held, the other
+    # thread would stand still for the whole work at once.
+    session = load_quietly(EXAMPLES / "relax-descent.txt")
+    stretch = session.frames
+    jobs = {
+        "render": lambda: session.render(0, stretch, threads=1),
+        "render_float": lambda: session.render_float(0, stretch, threads=1),
+        "write": lambda: session.write(tmp_path / "x.wav", threads=1),
+        "blocks": lambda: [b for b in session.blocks(stretch, 0, stretch)],
+    }
+    worker = threading.Thread(target=jobs[work])
+    beats = []
+    started = time.monotonic()
+    worker.start()
+    while worker.is_alive():
+        beats.append(time.monotonic())
+        time.sleep(0.005)
+    worker.join()
+    took = time.monotonic() - started
+    gaps = np.diff([started] + beats + [time.monotonic()])
+    if took < 0.15:
+        pytest.skip(f"the work took {took:.3f} s, too short to tell")
+    assert gaps.max() < max(0.1, took / 2), (took, gaps.max())
