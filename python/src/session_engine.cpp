@@ -11,6 +11,7 @@
 
 #include "arguments.h"
 #include "output_file.h"
+#include "output_guard.h"
 #include "parallel_render.h"
 #include "player_message.h"
 #include "recording_supply.h"
@@ -245,16 +246,20 @@ Context SessionEngine::replayed() const {
 void SessionEngine::write(const std::string& path, unsigned threads) const {
     // "-" is a file of that name here, not the player's standard output.
     const std::string name = path == "-" ? "./" + path : path;
-    const player::OutputFormat format = player::outputFormatOf(name.c_str());
-    Context ctx = [this] {
-        const std::shared_lock<std::shared_mutex> hold(scheduleLock_);
-        return replayed();
-    }();
     player::Arguments args;
     args.writeFile = true;
     args.outputName = name.c_str();
     args.outputChosen = true;
     args.threads = threads;
+    // Never over the session's own file, nor into a terminal; a text has no
+    // file to guard (a name that reaches none).
+    args.fileName = loadedBytes_ && loadedName_ != "-" ? loadedName_.c_str() : "";
+    player::refuseUnsafeOutput(args);
+    const player::OutputFormat format = player::outputFormatOf(name.c_str());
+    Context ctx = [this] {
+        const std::shared_lock<std::shared_mutex> hold(scheduleLock_);
+        return replayed();
+    }();
     const AlarmHandlerKept alarmHandler;
     const std::lock_guard<std::mutex> hold(ditherLock());
     ditherToSessionStart();

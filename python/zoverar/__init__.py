@@ -75,6 +75,7 @@ _COLOURS = ("white", "pink", "brown")
 # The messages of a file that cannot be written, and the Python error each
 # is raised as; the rest are OSError.
 _WRITE_REFUSALS = ("Unknown output format:", "Sequence too long", "Can't write ")
+# (the last also for the session's own file and a terminal)
 _REASONS = {
     "No such file or directory": FileNotFoundError,
     "Permission denied": PermissionError,

@@ -93,3 +93,24 @@ def test_writing_leaves_the_interpreters_alarm_handler_in_place(tmp_path):
         signal.setitimer(signal.ITIMER_REAL, 0)
         signal.signal(signal.SIGALRM, previous)
     assert rang == [True]
+
+
+def test_the_session_file_itself_and_a_terminal_are_refused(tmp_path):
+    path = tmp_path / "session.txt"
+    path.write_text(SESSION)
+    (tmp_path / "link.wav").symlink_to(path)
+    session = zoverar.Session.load(path)
+    for name in (path, tmp_path / "link.wav"):
+        with pytest.raises(ValueError) as raised:
+            session.write(name)
+        assert str(raised.value) == f"Can't write {name}: it is the session file {path}"
+    assert path.read_text() == SESSION
+    controller, terminal = os.openpty()
+    try:
+        name = os.ttyname(terminal)
+        with pytest.raises(ValueError) as raised:
+            session.write(name)
+        assert str(raised.value) == f"Can't write binary sound data into a terminal: {name}"
+    finally:
+        os.close(controller)
+        os.close(terminal)
