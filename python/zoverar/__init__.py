@@ -375,8 +375,9 @@ class Session:
         extension), ``.flac``, ``.ogg``, ``.opus`` or ``.mp3``, in any case.
         The GIL is released while it renders and encodes.
 
-        Raises ``ValueError`` for a name of no format it writes or a session
-        too long for WAV, and ``OSError`` (``FileNotFoundError``,
+        Raises ``ValueError`` for a name of no format it writes, a session
+        too long for WAV, the session's own file (by any name) or a terminal,
+        and ``OSError`` (``FileNotFoundError``,
         ``PermissionError``, ...) for a file that cannot be made or written,
         with the player's messages.
         """
