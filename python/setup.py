@@ -3,6 +3,7 @@ source tree this folder stands in, for `pip install ./python`."""
 
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -12,6 +13,8 @@ from setuptools.command.build_ext import build_ext
 
 HERE = pathlib.Path(__file__).resolve().parent
 TREE = HERE.parent
+# The release is the CMake project's, as for every other package of it.
+VERSION = re.search(r"project\(zoverar VERSION ([0-9.]+)", (TREE / "CMakeLists.txt").read_text()).group(1)
 
 
 class CMakeBuild(build_ext):
@@ -35,4 +38,4 @@ class CMakeBuild(build_ext):
         shutil.copyfile(built, target)
 
 
-setup(ext_modules=[Extension("zoverar._zoverar", sources=[])], cmdclass={"build_ext": CMakeBuild})
+setup(version=VERSION, ext_modules=[Extension("zoverar._zoverar", sources=[])], cmdclass={"build_ext": CMakeBuild})

@@ -93,6 +93,7 @@ PYBIND11_MODULE(_zoverar, m) {
     m.attr("FRAMES_PER_SECOND") = player::framesPerSecond;
     m.attr("FRAMES_PER_MILLISECOND") = player::framesPerMillisecond;
     m.attr("END_MARGIN") = player::endMargin;
+    m.attr("RELEASE") = ZOVERAR_RELEASE;
     m.def("library_version", [] { return std::string(tono_version()); });
     m.def("usable_cores", &zoverar_python::usableCores);
     m.def("memory_room", &zoverar_python::memoryRoom);

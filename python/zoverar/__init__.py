@@ -33,6 +33,9 @@ __all__ = ["Session", "SessionError", "SessionWarning", "Blocks", "FRAMES_PER_SE
 #: frame its next block starts at.
 Blocks = _zoverar.Blocks
 
+#: The release of zoverar this module belongs to (tono-run --version's first number).
+__version__: str = _zoverar.RELEASE
+
 #: Frames a second of every session, and of the arrays and files made of it.
 FRAMES_PER_SECOND: int = _zoverar.FRAMES_PER_SECOND
 

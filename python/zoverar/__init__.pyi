@@ -7,6 +7,7 @@ import numpy.typing as npt
 
 _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
 
+__version__: str
 FRAMES_PER_SECOND: int
 FRAMES_PER_MILLISECOND: int
 MOST_THREADS: int

@@ -20,3 +20,4 @@ frames = session.render()
 assert frames.shape == (session.frames, 2), frames.shape
 print("installed", zoverar.__file__, frames.shape)
 PY
+"$env/bin/pip" show zoverar | grep -qx "Version: $("$env/bin/python" -c 'import zoverar; print(zoverar.__version__)')"
