@@ -5,7 +5,7 @@
 #
 #   tests/python/pip_install.sh PYTHON EXAMPLES
 set -euo pipefail
-python="$1" examples="$2"
+python="$1" examples="$(realpath "$2")"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 env="$(mktemp -d)"
 trap 'rm -rf "$env"' EXIT
