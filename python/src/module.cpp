@@ -11,6 +11,7 @@
 #include <shared_mutex>
 
 #include "memory_room.h"
+#include "parallel_render.h"
 #include "player_message.h"
 #include "session_engine.h"
 #include "session_time.h"
@@ -93,6 +94,7 @@ PYBIND11_MODULE(_zoverar, m) {
     m.attr("FRAMES_PER_SECOND") = player::framesPerSecond;
     m.attr("FRAMES_PER_MILLISECOND") = player::framesPerMillisecond;
     m.attr("END_MARGIN") = player::endMargin;
+    m.attr("MOST_THREADS") = player::maxRenderThreads;
     m.attr("RELEASE") = ZOVERAR_RELEASE;
     m.def("library_version", [] { return std::string(tono_version()); });
     m.def("usable_cores", &zoverar_python::usableCores);

@@ -43,7 +43,7 @@ FRAMES_PER_SECOND: int = _zoverar.FRAMES_PER_SECOND
 FRAMES_PER_MILLISECOND: int = _zoverar.FRAMES_PER_MILLISECOND
 
 #: The most render threads a call uses, as for tono-run's --threads.
-MOST_THREADS = 64
+MOST_THREADS: int = _zoverar.MOST_THREADS
 
 
 def library_version() -> str:
