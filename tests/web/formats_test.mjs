@@ -256,3 +256,61 @@ test('a FLAC file written as it grows is the player\'s, and cancelled midway it 
     assert.deepEqual(ours, theirs.subarray(0, ours.length), 'the cancelled file holds the session\'s first frames');
   });
 });
+
+// A picked file that fails: the save refused at the picker, or a disk that
+// fills after its first writes. Each ends with the player's message, and
+// nothing is claimed as saved.
+const failingSaves = [
+  {
+    what: 'a save the browser refuses',
+    stub: () => { window.showSaveFilePicker = async () => { throw new DOMException('Not allowed here', 'NotAllowedError'); }; },
+    message: /^Can't create out\.flac: Not allowed here$/,
+  },
+  {
+    what: 'a disk that fills up',
+    stub: () => {
+      window.showSaveFilePicker = async () => ({
+        createWritable: async () => {
+          let written = 0;
+          return {
+            write: async ({ data }) => {
+              written += data.byteLength;
+              if (written > 100000) throw new DOMException('The disk is full', 'QuotaExceededError');
+            },
+            close: async () => { window.closedSave = true; },
+            abort: async () => { window.abortedSave = true; },
+          };
+        },
+      });
+    },
+    message: /^Write error on out\.flac: The disk is full$/,
+    aborted: true,
+  },
+];
+
+test('a picked file that cannot be written ends with the player\'s message, nothing claimed', ONE_PAGE, async () => {
+  await withStudio({}, async (page) => {
+    await setSessionText(page, '1 0 200+10/40\n2 0 pink/20\n1 60000 ~250+4/40\n');
+    await settle(page);
+    await chooseFormat(page, 'flac');
+    for (const { what, stub, message, aborted } of failingSaves) {
+      await page.evaluate(stub);
+      await page.click('#download');
+      await page.waitForFunction(() => /^(Can't|Write)/.test(document.getElementById('download-note').textContent),
+        { timeout: 60000 }).catch(async (error) => {
+        error.message += `; ${what}: the page says "${await page.$eval('#download-note', (note) => note.textContent)}"`;
+        throw error;
+      });
+      const { note, closed, abortedSave, enabled } = await page.evaluate(() => ({
+        note: document.getElementById('download-note').textContent,
+        closed: Boolean(window.closedSave),
+        abortedSave: Boolean(window.abortedSave),
+        enabled: !document.getElementById('download').disabled,
+      }));
+      assert.match(note, message, what);
+      assert.equal(closed, false, `${what}: the file is never closed as whole`);
+      assert.equal(abortedSave, Boolean(aborted), `${what}: what was written is dropped`);
+      assert.equal(enabled, true, `${what}: the download can be tried again`);
+    }
+  });
+});
