@@ -48,7 +48,6 @@ web_packages=(
   chromium                             # the studio page's headless browser test (scripts/web_test.sh)
   dpkg-dev xz-utils bzip2              # unpacking the sound libraries' source packages (scripts/web_codecs.sh)
   autotools-dev                        # config.sub that knows emscripten, for LAME's and mpg123's configure
-  sox                                  # the studio page test: decoding the downloaded files, through libsndfile
 )
 
 update=0 only_run=0 windows=0 web=0
