@@ -90,11 +90,9 @@ cmake_build() {
 # Debian's current config.sub and config.guess replace the package's older
 # ones, as Debian's own builds do: those know no emscripten.
 configure_build() {
-  local src="$1" log="$2" old
+  local src="$1" log="$2"
   shift 2
-  for old in $(find "$src" -name config.sub -o -name config.guess); do
-    cp "/usr/share/misc/$(basename "$old")" "$old"
-  done
+  find "$src" \( -name config.sub -o -name config.guess \) -exec sh -c 'cp "/usr/share/misc/$(basename "$1")" "$1"' _ {} \;
   (cd "$src" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
     --disable-shared --enable-static "$@" >"$log" 2>&1 &&
     emmake make -j "$jobs" >>"$log" 2>&1 && emmake make install >>"$log" 2>&1)
@@ -137,7 +135,7 @@ mkdir -p "$prefix"
 for entry in "${round1[@]}" "${round2[@]}" "${round3[@]}"; do
   # shellcheck disable=SC2086
   set -- $entry
-  [ -f "$prefix/$1.built" ] && [ "$(cat "$prefix/$1.built")" = "$2" ] || source_tree "$1" "$2" >/dev/null
+  if [ ! -f "$prefix/$1.built" ] || [ "$(cat "$prefix/$1.built")" != "$2" ]; then source_tree "$1" "$2" >/dev/null; fi
 done
 build_round() {
   local entry pids=() pid failed=0
