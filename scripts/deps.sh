@@ -50,6 +50,8 @@ web_packages=(
   libfast-float-dev                    # reading decimals where the C++ library lacks from_chars for double
   googletest                           # GoogleTest's sources, built for WebAssembly
   chromium                             # the studio page's headless browser test (scripts/web_test.sh)
+  dpkg-dev xz-utils bzip2              # unpacking the sound libraries' source packages (scripts/web_codecs.sh)
+  autotools-dev                        # config.sub that knows emscripten, for LAME's and mpg123's configure
 )
 
 update=0 only_run=0 windows=0 web=0

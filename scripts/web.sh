@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser studio into build/web/: the static page, the engine
-# compiled to WebAssembly (studio.wasm) and the example sessions. Any web
+# compiled to WebAssembly (studio.wasm), the codec module with the player's
+# encoder (codecs.wasm and codecs.js, over the sound libraries that
+# scripts/web_codecs.sh builds once) and the example sessions. Any web
 # server can serve the folder; with --serve, python's serves it on
 # http://127.0.0.1:8000/ until interrupted.
 #
@@ -30,9 +32,11 @@ say() { printf '== web: %s\n' "$*"; }
 export NODE_PATH=/usr/share/nodejs
 
 "$root/scripts/deps.sh" web
+bash "$root/scripts/web_codecs.sh"
+codecs="$root/build/wasm/codecs/prefix"
 mkdir -p "$root/build/wasm"
 if [ -f "$tree/CMakeCache.txt" ]; then
-  cmake "$tree" -DZOVERAR_WEB_DIR="$page" >"$root/build/wasm/web-configure.log" 2>&1 ||
+  cmake "$tree" -DZOVERAR_WEB_DIR="$page" -DZOVERAR_WEB_CODECS="$codecs" >"$root/build/wasm/web-configure.log" 2>&1 ||
     { tail -n 30 "$root/build/wasm/web-configure.log" >&2; exit 1; }
 else
   say "configuring $tree for WebAssembly"
@@ -41,7 +45,7 @@ else
   emcmake cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DZOVERAR_WERROR=ON \
     -DZOVERAR_TESTS=OFF -DZOVERAR_BENCHMARKS=OFF \
     -DSIMDE_INCLUDE_DIR=/usr/include -DFAST_FLOAT_INCLUDE_DIR=/usr/include \
-    -DZOVERAR_WEB_DIR="$page" >"$root/build/wasm/web-configure.log" 2>&1 ||
+    -DZOVERAR_WEB_DIR="$page" -DZOVERAR_WEB_CODECS="$codecs" >"$root/build/wasm/web-configure.log" 2>&1 ||
     { tail -n 30 "$root/build/wasm/web-configure.log" >&2; exit 1; }
 fi
 say "building the studio into $page"

@@ -2,7 +2,8 @@
 # The studio page's stage: builds the page (scripts/web.sh), installs the
 # browser test's node modules, and runs the page in Debian's chromium,
 # headless, against the out.wav files and the messages of this machine's
-# player.
+# player; then its compressed downloads against the player's FLAC, Ogg and
+# MP3 files (tests/web/formats_test.mjs).
 #
 #   scripts/web_test.sh [HOST_BUILD]
 #
@@ -63,3 +64,8 @@ install_modules
 say "testing the page in $(chromium --version 2>/dev/null | head -n 1 || echo chromium)"
 node --test-reporter=spec "$root/tests/web/studio_test.mjs" --page "$root/build/web" --expected "$expected" \
   --player "$host/player/tono-run" --modules "$modules/node_modules"
+say "testing the compressed downloads"
+# Their frames are read back with this machine's libsndfile.
+g++ -std=c++20 -O2 "$root/tests/web/decode_sound.cpp" -lsndfile -o "$modules/decode_sound"
+node --test-reporter=spec "$root/tests/web/formats_test.mjs" --page "$root/build/web" \
+  --player "$host/player/tono-run" --modules "$modules/node_modules" --decoder "$modules/decode_sound"

@@ -1,259 +1,36 @@
-// Writing the sequence to a compressed file through libsndfile. The render
-// hands its chunks, in time order, to the encoder thread; the encoder feeds
-// them to libsndfile, which writes through a stdio stream of the player's
-// own so that every failed write is seen.
+// Writing the sequence to a compressed file: the render hands its chunks, in
+// time order, to the encoder thread, which feeds them to the file's encoder
+// (encoded_stream.h) on a stdio stream of the player's own.
 #include "encoded_file.h"
-
-#include <sndfile.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
-#include <optional>
-#include <vector>
 
-#include "cut_back.h"
+#include "encoded_stream.h"
 #include "encoder_thread.h"
 #include "parallel_render.h"
 #include "player_error.h"
 #include "render_to_sink.h"
-#include "resampler.h"
-#include "sample_frame.h"
-#include "session_time.h"
 #include "stop_signal.h"
 
 namespace player {
 
-namespace {
-
-void setNumber(SNDFILE* file, int command, double value) { sf_command(file, command, &value, sizeof value); }
-void setWhole(SNDFILE* file, int command, int value) { sf_command(file, command, &value, sizeof value); }
-
-// How each format is encoded. The settings keep both ears' tones, and so the
-// beat between them, intact at a small size: tone sessions are far easier to
-// code than music, and none of these codes one ear from the other.
-struct Encoding {
-    OutputFormat format;
-    const char* name;  // as messages name it
-    int sfFormat;
-    int rate;           // frames per second in the file
-    bool floatSamples;  // fed floating point instead of 16-bit samples
-    void (*tune)(SNDFILE*);
-};
-
-constexpr Encoding encodings[] = {
-    // Level 5 of 8: the stronger levels take twice the time for half a
-    // percent less.
-    {OutputFormat::flac, "FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, framesPerSecond, false,
-     [](SNDFILE* f) { setNumber(f, SFC_SET_COMPRESSION_LEVEL, 5.0 / 8.0); }},
-    // Quality 5 of 10, variable bit rate.
-    {OutputFormat::vorbis, "Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, framesPerSecond, true,
-     [](SNDFILE* f) { setNumber(f, SFC_SET_VBR_ENCODING_QUALITY, 0.5); }},
-    // Opus runs at 48000 frames per second only. Variable bit rate around
-    // 100 kbit/s: the level runs from the largest rate, 0, to the smallest, 1.
-    {OutputFormat::opus, "Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, true,
-     [](SNDFILE* f) { setNumber(f, SFC_SET_COMPRESSION_LEVEL, 0.82); }},
-    // Variable bit rate at a high quality (0 is the best, 1 the least).
-    {OutputFormat::mp3, "MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, framesPerSecond, true,
-     [](SNDFILE* f) {
-         setWhole(f, SFC_SET_BITRATE_MODE, SF_BITRATE_MODE_VARIABLE);
-         setNumber(f, SFC_SET_COMPRESSION_LEVEL, 0.3);
-     }},
-};
-
-const Encoding& encodingOf(OutputFormat format) {
-    for (const Encoding& e : encodings)
-        if (e.format == format) return e;
-    return encodings[0];  // WAV never comes here
-}
-
-SF_INFO infoOf(const Encoding& e) {
-    SF_INFO info{};
-    info.samplerate = e.rate;
-    info.channels = channels;
-    info.format = e.sfFormat;
-    return info;
-}
-
-// The file under libsndfile. The first failed write or seek is remembered,
-// with its reason: some of libsndfile's encoders do not pass a failure on
-// (its 1.2.0 MP3 writer reports every write as done). From then on the file
-// takes no more bytes, so that what it holds is the stream's start with no
-// hole in it. Where each write ended is kept too: a FLAC frame ends there.
-struct Stream {
-    std::FILE* file = nullptr;
-    bool failed = false;
-    int reason = 0;  // errno of the first failure
-    uint64_t at = 0;  // where the next write goes
-    bool keepsWriteEnds = false;
-    std::vector<uint64_t> writeEnds;
-
-    void fail() {
-        if (!failed) reason = errno;
-        failed = true;
-    }
-};
-
-Stream& streamOf(void* user) { return *static_cast<Stream*>(user); }
-
-sf_count_t streamTell(void* user) { return ftello(streamOf(user).file); }
-
-sf_count_t streamSeek(sf_count_t offset, int whence, void* user) {
-    Stream& s = streamOf(user);
-    // A seek first writes out what the stream holds.
-    if (!s.failed && fseeko(s.file, offset, whence) != 0) s.fail();
-    const off_t at = ftello(s.file);
-    if (at >= 0) s.at = static_cast<uint64_t>(at);
-    return at;
-}
-
-sf_count_t streamLength(void* user) {
-    Stream& s = streamOf(user);
-    const off_t at = ftello(s.file);
-    if (s.failed) return at;
-    if (fseeko(s.file, 0, SEEK_END) != 0) s.fail();
-    const off_t length = ftello(s.file);
-    if (fseeko(s.file, at, SEEK_SET) != 0) s.fail();
-    return length;
-}
-
-sf_count_t streamRead(void* ptr, sf_count_t count, void* user) {
-    return static_cast<sf_count_t>(std::fread(ptr, 1, static_cast<std::size_t>(count), streamOf(user).file));
-}
-
-sf_count_t streamWrite(const void* ptr, sf_count_t count, void* user) {
-    Stream& s = streamOf(user);
-    if (s.failed) return 0;
-    const std::size_t written = std::fwrite(ptr, 1, static_cast<std::size_t>(count), s.file);
-    if (written != static_cast<std::size_t>(count)) {
-        s.fail();
-        return static_cast<sf_count_t>(written);
-    }
-    s.at += static_cast<uint64_t>(count);
-    if (s.keepsWriteEnds && (s.writeEnds.empty() || s.at > s.writeEnds.back())) s.writeEnds.push_back(s.at);
-    return static_cast<sf_count_t>(written);
-}
-
-SF_VIRTUAL_IO streamCalls{streamLength, streamSeek, streamRead, streamWrite, streamTell};
-
-// How the writing of a file ended.
-struct Outcome {
-    enum { written, writeFailed, closeFailed } end = written;
-    int reason = 0;  // errno of the failure; 0 when there is none to give
-};
-
-// One compressed file being written: the stream, libsndfile's encoder on
-// it, and for a rate other than the engine's, the resampler in front.
-class EncodedFile {
-public:
-    EncodedFile(const char* name, const Encoding& encoding, int32_t pieceFrames)
-        : encoding_(encoding), floats_(encoding.floatSamples ? channels * static_cast<std::size_t>(pieceFrames) : 0) {
-        stream_.file = openUnlessStopped(name, "w+b");
-        if (stream_.file == nullptr) cannotCreate(name, errno);
-        stream_.keepsWriteEnds = encoding.format == OutputFormat::flac;
-        // Large writes: the encoders hand out a few kilobytes at a time.
-        std::setvbuf(stream_.file, buffer_.get(), _IOFBF, bufferSize);
-        SF_INFO info = infoOf(encoding);
-        sound_ = sf_open_virtual(&streamCalls, SFM_WRITE, &info, &stream_);
-        if (sound_ == nullptr) error("Can't encode %s: %s", name, sf_strerror(nullptr));
-        encoding.tune(sound_);
-        if (encoding.rate != framesPerSecond) resampler_.emplace(sampleRate, encoding.rate);
-    }
-    // The stream's buffer goes with this object: the stream must not
-    // outlive it.
-    ~EncodedFile() {
-        if (stream_.file != nullptr) std::fclose(stream_.file);
-    }
-    EncodedFile(const EncodedFile&) = delete;
-    EncodedFile& operator=(const EncodedFile&) = delete;
-
-    // The encoder thread: the next frames of the session.
-    bool encode(const int16_t* samples, int32_t frames) {
-        if (resampler_)
-            return resampler_->process(samples, frames, [this](const float* s, int32_t n) { return writeFloats(s, n); });
-        if (!encoding_.floatSamples) return sf_writef_short(sound_, samples, frames) == frames && !stream_.failed;
-        // The lossy encoders work in floating point anyway, and libsndfile
-        // 1.2.0's MP3 writer mangles 16-bit input (a tone written so decodes
-        // as noise near full scale); floats reach every encoder intact.
-        for (std::size_t i = 0; i < channels * static_cast<std::size_t>(frames); ++i)
-            floats_[i] = static_cast<float>(samples[i]) / 32768.0f;
-        return writeFloats(floats_.data(), frames);
-    }
-
-    // Ends the file after the frames encoded: what the resampler still holds
-    // (unless writing failed already), the encoder's last frames and the
-    // headers that count them. After a failed write the file is cut back to
-    // its last whole frame or page, and its headers made to say so.
-    Outcome close(bool writingFailed) {
-        bool encoded = !writingFailed;
-        if (resampler_ && encoded)
-            encoded = resampler_->flush([this](const float* s, int32_t n) { return writeFloats(s, n); });
-        encoded = sf_close(sound_) == 0 && encoded;
-        // Flushed on its own first: some C runtimes' fclose reports success
-        // even when its own final flush failed.
-        if (std::fflush(stream_.file) != 0) stream_.fail();
-        if (stream_.failed || !encoded) cutBack();
-        std::FILE* file = stream_.file;
-        stream_.file = nullptr;
-        const bool closed = std::fclose(file) == 0;
-        const int closeReason = errno;
-        if (stream_.failed) return {Outcome::writeFailed, stream_.reason};
-        if (writingFailed) return {Outcome::writeFailed, 0};
-        if (!closed) return {Outcome::closeFailed, closeReason};
-        if (!encoded) return {Outcome::closeFailed, 0};
-        return {};
-    }
-
-private:
-    static constexpr std::size_t bufferSize = std::size_t{1} << 16;
-
-    bool writeFloats(const float* samples, int32_t frames) {
-        return sf_writef_float(sound_, samples, frames) == frames && !stream_.failed;
-    }
-
-    // What reached the file is the stream's start, with no hole: the stream
-    // took no byte after its first failure.
-    void cutBack() {
-        // A second Ctrl-C must not leave the file cut back but its header not.
-        const StopSignalsHeld held;
-        const int fd = fileno(stream_.file);
-        struct stat status {};
-        if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
-        const auto size = static_cast<uint64_t>(status.st_size);
-        switch (encoding_.format) {
-            case OutputFormat::flac: cutFlacBack(fd, size, stream_.writeEnds); break;
-            case OutputFormat::vorbis:
-            case OutputFormat::opus: cutOggBack(fd, size); break;
-            case OutputFormat::mp3: cutMp3Back(fd, size); break;
-            case OutputFormat::wav: break;
-        }
-    }
-
-    const Encoding& encoding_;
-    // Declared before the stream, which is closed before it goes.
-    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(bufferSize);
-    Stream stream_;
-    SNDFILE* sound_ = nullptr;
-    std::optional<Resampler> resampler_;
-    std::vector<float> floats_;
-};
-
-}  // namespace
-
 bool encodersBuiltIn() { return true; }
 
 void checkEncodedFormat(const char* name, OutputFormat format) {
-    const Encoding& encoding = encodingOf(format);
-    SF_INFO info = infoOf(encoding);
-    if (!sf_format_check(&info))
-        error("Can't write %s: this tono-run's libsndfile has no %s encoder", name, encoding.name);
+    if (!encodingAvailable(format))
+        error("Can't write %s: this tono-run's libsndfile has no %s encoder", name, encodingName(format));
 }
 
 void writeEncodedFile(tono_ctx* ctx, int32_t frames, const char* name, OutputFormat format, unsigned threads) {
     constexpr ChunkGrid chunks{};
-    EncodedFile file(name, encodingOf(format), chunks.frames);
+    std::FILE* stream = openUnlessStopped(name, "w+b");
+    if (stream == nullptr) cannotCreate(name, errno);
+    // A second Ctrl-C must not leave the file cut back but its header not.
+    EncodedFile file(stream, name, format, chunks.frames, [](const std::function<void()>& mend) {
+        const StopSignalsHeld held;
+        mend();
+    });
     EncoderThread encoder([&file](const int16_t* samples, int32_t n) { return file.encode(samples, n); },
                           chunks.frames);
 
@@ -266,9 +43,9 @@ void writeEncodedFile(tono_ctx* ctx, int32_t frames, const char* name, OutputFor
     const int32_t handed = renderToSink(ctx, frames, threads, chunks, sink);
     encoder.finish();
 
-    const Outcome outcome = file.close(encoder.failed());
-    if (outcome.end == Outcome::writeFailed) writeFailed(name, outcome.reason);
-    if (outcome.end == Outcome::closeFailed) closeFailed(name, outcome.reason);
+    const EncodedOutcome outcome = file.close(encoder.failed());
+    if (outcome.end == EncodedOutcome::writeFailed) writeFailed(name, outcome.reason);
+    if (outcome.end == EncodedOutcome::closeFailed) closeFailed(name, outcome.reason);
     endIfStopped(handed, frames);
 }
 

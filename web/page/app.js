@@ -8,6 +8,8 @@ import { showMessages, clearMessages } from './messages.js';
 import { SessionPlot } from './plot.js';
 import { Playback, hasAudioWorklet } from './playback.js';
 import { WavRender } from './download.js';
+import { EncodedRender, MemoryFile, PickedFile, canStreamToFile, pickFile, formatOf, expectedBytes, sizeText,
+  COMPRESSED_ADVICE } from './formats.js';
 import { installStudioTest } from './studio-test.js';
 
 const RELOAD_DELAY_MS = 150;
@@ -20,6 +22,7 @@ const ui = {
   play: $('play'), stop: $('stop'), position: $('position'), length: $('length'), peak: $('peak'),
   plot: $('plot'), cursor: $('plot-cursor'), plotNote: $('plot-note'),
   download: $('download'), cancel: $('cancel-download'), progress: $('render-progress'), downloadNote: $('download-note'),
+  format: $('download-format'), expectedSize: $('expected-size'),
   veil: $('drop-veil'), studio: document.querySelector('.studio'), wide: $('wide-picture'),
 };
 
@@ -108,11 +111,20 @@ function updateControls() {
   const ready = Boolean(state.compiled && report && report.ok);
   ui.play.disabled = !ready || !hasAudioWorklet();
   ui.stop.disabled = !playback.playing;
-  const rendering = render.running;
-  ui.download.disabled = !ready || Boolean(report.wavRefusal) || rendering || typeof Worker !== 'function';
+  const rendering = render.running || encoded.running;
+  const format = formatOf(ui.format.value);
+  // Too long for out.wav, a session is offered the compressed formats, as
+  // the player advises.
+  const refusal = ready && report.wavRefusal ? report.wavRefusal + COMPRESSED_ADVICE : null;
+  const refused = Boolean(refusal) && format.codec === 0;
+  ui.download.textContent = `Download ${format.label}`;
+  ui.download.disabled = !ready || refused || rendering || typeof Worker !== 'function';
+  ui.format.disabled = rendering;
+  ui.expectedSize.textContent = ready && !refused
+    ? `${format.codec === 0 ? '' : 'about '}${sizeText(expectedBytes(format, report.frames))}` : '';
   if (!rendering) {
-    ui.downloadNote.classList.toggle('refused', Boolean(ready && report.wavRefusal));
-    if (ready && report.wavRefusal) ui.downloadNote.textContent = report.wavRefusal;
+    ui.downloadNote.classList.toggle('refused', refused);
+    if (refused) ui.downloadNote.textContent = refusal;
     else if (ui.downloadNote.dataset.kind !== 'result') ui.downloadNote.textContent = '';
   }
 }
@@ -326,7 +338,8 @@ function endRendering(note) {
 
 ui.download.addEventListener('click', () => {
   const report = state.report;
-  if (!state.compiled || !report || !report.ok || report.wavRefusal || render.running) return;
+  if (formatOf(ui.format.value).codec !== 0) { downloadEncoded(); return; }
+  if (!state.compiled || !report || !report.ok || report.wavRefusal || render.running || encoded.running) return;
   state.lastDownload = new Promise((resolve) => { finishDownload = resolve; });
   ui.progress.hidden = false;
   ui.cancel.hidden = false;
@@ -337,11 +350,109 @@ ui.download.addEventListener('click', () => {
 });
 
 ui.cancel.addEventListener('click', () => {
+  if (encoded.running) { cancelEncoded(); return; }
   if (!render.running) return;
   render.cancel();
   endRendering('Cancelled.');
   finishDownload(null);
   ui.download.focus();
+});
+
+// ---- Saving in a compressed format ----
+
+// The file being written: a file the user picked, written as it grows, or
+// the page's memory; its name and how it was begun.
+let encodedJob = null;
+const encoded = new EncodedRender({
+  onProgress(done, total) {
+    const percent = Math.floor(done * 100 / total);
+    if (done !== 0 && percent === shownPercent) return;
+    shownPercent = percent;
+    ui.progress.max = total;
+    ui.progress.value = done;
+    ui.downloadNote.textContent = `Rendering ${encodedJob.name}: ${percent} %`;
+  },
+  async onDone(file, frames) {
+    const job = encodedJob;
+    const seconds = (performance.now() - renderStarted) / 1000;
+    const size = `${(file.size / 1048576).toFixed(1)} MB`;
+    try {
+      if (job.picked) await file.close();
+    } catch (error) {
+      endRendering(`Write failed in close of ${job.name}: ${error && error.message || error}`);
+      finishDownload(null);
+      return;
+    }
+    if (frames < state.report.frames) {
+      // Cancelled: the file was ended properly after what was encoded, as
+      // the player ends one on a stop signal, and says how much it holds.
+      endRendering(`Cancelled: ${job.name} holds the first ${clockText(frames)} of ${clockText(state.report.frames)} (${size}).`);
+      finishDownload(null);
+      return;
+    }
+    endRendering(`Saved ${job.name} (${size}, rendered in ${seconds.toFixed(1)} s).`);
+    if (job.picked) { finishDownload(null); return; }
+    const blob = file.blob(job.format.type);
+    saveBlob(blob, job.name);
+    finishDownload(blob);
+  },
+  onError(text) {
+    if (encodedJob && encodedJob.picked) encodedJob.file.abort();
+    endRendering(text);
+    finishDownload(null);
+  },
+});
+
+async function downloadEncoded() {
+  const report = state.report;
+  if (!state.compiled || !report || !report.ok || render.running || encoded.running || encodedJob) return;
+  const format = formatOf(ui.format.value);
+  const name = `out.${format.extension}`;
+  state.lastDownload = new Promise((resolve) => { finishDownload = resolve; });
+  let file = new MemoryFile(), picked = false;
+  try {
+    if (canStreamToFile()) {
+      const handle = await pickFile(format, name);
+      if (!handle) { finishDownload(null); return; }
+      file = await PickedFile.open(handle);
+      picked = true;
+    }
+  } catch (error) {
+    endRendering(`Can't create ${name}: ${error && error.message || error}`);
+    finishDownload(null);
+    return;
+  }
+  encodedJob = { format, name, file, picked };
+  state.lastDownload.then(() => { encodedJob = null; updateControls(); });
+  ui.progress.hidden = false;
+  ui.cancel.hidden = false;
+  renderStarted = performance.now();
+  shownPercent = -1;
+  encoded.start(state.compiled, sessionBytes(), report.frames, format, file, name);
+  updateControls();
+  ui.cancel.focus();
+}
+
+// A file being written to disk is ended after what is encoded; one in
+// memory is dropped, as a WAV is.
+function cancelEncoded() {
+  if (encodedJob && encodedJob.picked) { encoded.cancel(); return; }
+  encoded.abandon();
+  endRendering('Cancelled.');
+  finishDownload(null);
+  ui.download.focus();
+}
+
+let codecsFetched = false;
+ui.format.addEventListener('change', () => {
+  ui.downloadNote.dataset.kind = '';
+  updateControls();
+  // The encoders are fetched when a compressed format is first chosen, so
+  // they are there when the download starts.
+  if (formatOf(ui.format.value).codec !== 0 && !codecsFetched) {
+    codecsFetched = true;
+    Promise.all([import('./codecs.js'), fetch('codecs.wasm')]).catch(() => { codecsFetched = false; });
+  }
 });
 
 // ---- Starting up ----

@@ -7,7 +7,7 @@
 const CACHE = 'studio-v1';
 const FILES = [
   './', 'index.html', 'style.css', 'app.js', 'clock.js', 'decode.js', 'editor.js', 'messages.js', 'plot.js',
-  'playback.js', 'download.js', 'studio-test.js', 'engine.js', 'player-worklet.js', 'render-worker.js',
+  'playback.js', 'download.js', 'formats.js', 'studio-test.js', 'engine.js', 'player-worklet.js', 'render-worker.js',
   'studio.wasm', 'examples/index.json',
 ];
 
