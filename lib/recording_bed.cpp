@@ -14,6 +14,7 @@
 #include "fixed.h"
 #include "scanner.h"
 #include "slide_steps.h"
+#include "x86/loop_choice.h"
 
 namespace zoverar {
 
@@ -36,15 +37,30 @@ recording_text split(const char* spec) {
     return {std::string_view(begin, static_cast<std::size_t>(slash - begin)), slash};
 }
 
-}  // namespace
+// Whether the name would be a recording's but for the blanks it holds
+// (within it, or before the "/"): a path with a blank, which the recording
+// voice refuses with its own message.
+bool has_blank_path(std::string_view name) {
+    std::string_view trimmed = name;
+    while (!trimmed.empty() && is_space(trimmed.back())) trimmed.remove_suffix(1);
+    return has_recording_ending(trimmed) && std::any_of(name.begin(), name.end(), is_space);
+}
 
-bool names_recording(const char* spec) {
+// Whether the text names a recording it can play.
+bool names_playable_recording(const char* spec) {
     const recording_text text = split(spec);
     return text.slash != nullptr && is_recording_name(text.name);
 }
 
+}  // namespace
+
+bool names_recording(const char* spec) {
+    const recording_text text = split(spec);
+    return text.slash != nullptr && (is_recording_name(text.name) || has_blank_path(text.name));
+}
+
 bool bed_note(const char* spec, spec_notes& notes) {
-    if (!names_recording(spec)) return false;
+    if (!names_playable_recording(spec)) return false;
     const char* slash = split(spec).slash;
     double percent = 0;
     parse_cursor amp{spec, slash + 1, slash + 1};
@@ -59,6 +75,10 @@ voice* bed_init(tono_ctx* ctx, const char* spec, char** message) {
     if (!names_recording(spec)) return nullptr;
 
     const auto [name, slash] = split(spec);
+    if (has_blank_path(name)) {
+        *message = copy_text("Bad recording spec, a recording's path cannot hold blanks");
+        return nullptr;
+    }
     double percent = 0;
     parse_cursor amp{spec, slash + 1, slash + 1};
     if (!parse(&amp, "%f%E", &percent)) {
@@ -100,12 +120,7 @@ void bed_xfer(voice* from, voice* to) {
     if (as_bed(from)->rec == t->rec) t->index = as_bed(from)->index;
 }
 
-void bed_gen(voice* v, int32_t count, int32_t* mix) {
-#if ZOVERAR_HAVE_AVX2_CODE
-    if (cpu_has_avx2()) return bed_gen_avx2(as_bed(v), count, mix);
-#endif
-    bed_gen_scalar(as_bed(v), count, mix);
-}
+void bed_gen(voice* v, int32_t count, int32_t* mix) { chosen_loops().bed_gen(as_bed(v), count, mix); }
 
 namespace {
 
@@ -193,10 +208,12 @@ void bed_view(const voice* voice_header, double, tono_voice_view* out) {
     out->slides = v->amp_inc != 0;
 }
 
+const voice_type* const recording_type = &voice_types[3];
+
 }  // namespace zoverar
 
 size_t tono_spec_recording(const char* spec, const char** name) {
-    if (spec == nullptr || !zoverar::names_recording(spec)) return 0;
+    if (spec == nullptr || !zoverar::names_playable_recording(spec)) return 0;
     const std::string_view found = zoverar::split(spec).name;
     *name = found.data();
     return found.size();

@@ -40,8 +40,8 @@ void bed_seek(voice* v, uint32_t frames);
 // "/" ends as a recording's name ends. No other kind's text does.
 bool names_recording(const char* spec);
 
-// The per-frame loop of bed_gen in its variants. bed_gen runs the fastest
-// one this processor has; every variant gives the same sums and leaves the
+// The per-frame loop of bed_gen in its variants. bed_gen runs the one that
+// the library's loop choice holds; every variant gives the same sums and leaves the
 // voice in the same state, bit for bit.
 //
 // The reference loop, one frame at a time; the fallback everywhere.
@@ -65,7 +65,7 @@ void bed_run_avx2_stereo(const int16_t* samples, uint32_t frames, uint32_t* amp,
 // each stretch of samples through `mono` or `stereo`.
 void bed_play(bed_voice* v, int32_t count, int32_t* mix, bed_run mono, bed_run stereo);
 
-// The row of the recording voice in `voice_types`.
+// The row of the recording voice in `voice_types` (row 3).
 extern const voice_type* const recording_type;
 
 }  // namespace zoverar

@@ -12,10 +12,12 @@
 namespace zoverar {
 
 // One recording, looped without a click: its frames play from the first to
-// the last, whose final `fade` frames are crossfaded into the recording's
-// first `fade` frames; after the last frame it goes on at frame `fade`, so
-// that the crossfade has already played what it skips. Frames before
-// `tail_start` are the caller's own; the crossfaded ones are kept here.
+// the last. A recording whose end joins its start loops at its own length
+// (`fade` is 0); any other has its final `fade` frames crossfaded into its
+// first `fade` frames, and after the last frame it goes on at frame
+// `fade`, so that the crossfade has already played what it skips. Frames
+// before `tail_start` are the caller's own; the crossfaded ones are kept
+// here.
 struct recording {
     std::string name;
     const int16_t* frames;    // the caller's, `channels` samples a frame
@@ -37,6 +39,8 @@ struct recording {
 // Whether `path` names a recording: at least one character, then one of the
 // file name endings .wav .flac .ogg .opus .mp3 in any case.
 bool is_recording_name(std::string_view path);
+// Whether `path` ends as a recording's name does, blanks or not.
+bool has_recording_ending(std::string_view path);
 
 // A context's recordings by name. Recordings stay until the context ends,
 // so that a voice may hold a plain pointer to its own.

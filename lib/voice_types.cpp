@@ -20,6 +20,4 @@ const voice_type voice_types[] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr},
 };
 
-const voice_type* const recording_type = &voice_types[3];
-
 }  // namespace zoverar

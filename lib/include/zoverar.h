@@ -85,9 +85,14 @@
  *   A recording plays the frames given to tono_recording() under its name,
  *   its samples scaled by amp, from its first frame when its voice starts
  *   (when the fade starts, for a fade-in out of a silence), and loops for
- *   as long as it holds: its last tenth of a second (a quarter of it, for
- *   one shorter than 0.4 s) is crossfaded into its start, so the loop has
- *   no click. A later event of the same recording on the same channel,
+ *   as long as it holds, without a click. A recording whose last frame
+ *   steps into its first no further, in every channel, than its own frames
+ *   step within 10 ms of either end (a loop made for looping, noise) loops
+ *   at its own length as it is. Any other has its last tenth of a second (a
+ *   quarter of it, for one shorter than 0.4 s) crossfaded into its start,
+ *   the loop being that much shorter, in a way that keeps its level: at
+ *   equal power where the two ends are unrelated, at equal amplitude where
+ *   they are the same wave, by their correlation between. A later event of the same recording on the same channel,
  *   such as a change of amp, carries on where it is; another recording, or
  *   the same one after a voice of another kind, starts from the start.
  *
@@ -256,7 +261,9 @@ char *tono_set_tagged(tono_ctx *ctx, int32_t channel, int32_t time, int slide,
  * frames), "Recording <name> is given already". A spec text naming a
  * recording that was not given is refused by tono_set() with "Recording not
  * given: load it with tono_recording() first"; one without a proper amp
- * with "Bad recording spec, expecting /<amp> at end".
+ * with "Bad recording spec, expecting /<amp> at end"; one whose name would
+ * be a recording's but holds white space (within it or before the "/")
+ * with "Bad recording spec, a recording's path cannot hold blanks".
  *
  * Lack of memory is fatal. Not while the context is rendering.
  */

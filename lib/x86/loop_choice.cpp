@@ -13,7 +13,8 @@ namespace zoverar {
 
 namespace {
 
-constexpr loop_set scalar_loops{dither_reduce_scalar, bin_gen_scalar, pulse_gen_scalar, noise_gen_scalar};
+constexpr loop_set scalar_loops{dither_reduce_scalar, bin_gen_scalar, pulse_gen_scalar, noise_gen_scalar,
+                                bed_gen_scalar};
 
 
 // The one-frame loops from the start, so that no loop is ever missing; the
@@ -34,7 +35,7 @@ bool wide_candidates(loop_set* wide) {
     }
 #if ZOVERAR_HAVE_AVX512_CODE
     if (cpu_allows_avx512()) {
-        *wide = {dither_reduce_avx512, bin_gen_avx512, pulse_gen_avx512, noise_gen_avx512};
+        *wide = {dither_reduce_avx512, bin_gen_avx512, pulse_gen_avx512, noise_gen_avx512, bed_gen_avx2};
         return true;
     }
 #endif
@@ -196,7 +197,7 @@ bool reductions_agree(decltype(loop_set::dither_reduce) wide) {
 
 loop_set lesser_loops() {
 #if ZOVERAR_HAVE_AVX2_CODE
-    if (cpu_allows_avx2()) return {dither_reduce_avx2, bin_gen_avx2, pulse_gen_avx2, noise_gen_avx2};
+    if (cpu_allows_avx2()) return {dither_reduce_avx2, bin_gen_avx2, pulse_gen_avx2, noise_gen_avx2, bed_gen_avx2};
 #endif
     return scalar_loops;
 }

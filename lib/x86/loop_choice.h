@@ -16,6 +16,7 @@
 #include "dither.h"
 #include "noise.h"
 #include "pulse.h"
+#include "recording_bed.h"
 
 namespace zoverar {
 
@@ -25,6 +26,9 @@ struct loop_set {
     void (*bin_gen)(bin_voice* v, int32_t count, int32_t* mix);
     void (*pulse_gen)(pulse_voice* v, int32_t count, int32_t* mix);
     void (*noise_gen)(noise_voice* v, int32_t count, int32_t* mix);
+    // The recording voice has no 16-lane loop: its best is the 8-lane one
+    // in every set, which the check below leaves alone.
+    void (*bed_gen)(bed_voice* v, int32_t count, int32_t* mix);
 };
 
 // The loops this process renders with.

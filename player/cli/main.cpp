@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "arguments.h"
 #include "live_playback.h"
@@ -10,6 +11,7 @@
 #include "output_file.h"
 #include "output_guard.h"
 #include "player_error.h"
+#include "recording_supply.h"
 #include "session_plot.h"
 #include "session_time.h"
 #include "session_view.h"
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
     std::FILE* record = wavOnStdout ? stderr : stdout;
 
     const SessionOutcome loaded = loadEventFile(ctx, args.fileName, args.quiet ? nullptr : record);
+    std::vector<std::string> recordingPaths;
+    for (const std::string& name : loaded.recordings) recordingPaths.push_back(recordingPath(name, args.fileName));
+    refuseOutputOverRecordings(args, loaded.recordings, recordingPaths);
     if (args.dump) tono_debug_dump(ctx, record);
     // Loading keeps every time far enough from the top of the range.
     const int32_t endTime = loaded.latest + endMargin;

@@ -18,6 +18,12 @@ namespace player {
 // .ogg, .opus or .mp3, in any case.
 std::optional<std::string> recordingName(const std::string& spec);
 
+// For an event line whose spec the engine refused: the refusal to give
+// instead when what follows the line's time names a recording whose path
+// holds blanks ("1 0 my rain.wav/50", whose spec reads "my"), which would
+// otherwise be told that its spec matches no kind; else nothing.
+std::optional<std::string> blankPathRefusal(const std::string& line);
+
 // Gives one context the recordings its session names, as a supplier gives
 // them.
 class RecordingBeds {

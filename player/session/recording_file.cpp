@@ -1,6 +1,7 @@
 // Decoding a recording with libsndfile; another rate than the player's is
 // converted with libsoxr at its high quality, block by block, so that only
-// the decoded result is held whole.
+// the decoded result is held whole. Every file is read as samples of full
+// scale 1.0, whatever its sample type, and reduced to 16 bits here.
 #include "recording_file.h"
 
 #include <sndfile.h>
@@ -11,8 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
+#include "decoder_quiet.h"
 #include "player_error.h"
 
 namespace player {
@@ -22,7 +26,9 @@ namespace {
 constexpr sf_count_t blockFrames = 16384;
 
 struct SndfileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
+    void operator()(SNDFILE* file) const {
+        quietly([file] { return sf_close(file); });
+    }
 };
 using SoundFile = std::unique_ptr<SNDFILE, SndfileCloser>;
 
@@ -40,18 +46,50 @@ void append(DecodedRecording& out, const int16_t* samples, std::size_t frames, c
     out.frames += static_cast<int32_t>(frames);
 }
 
-// A sample of full scale 1.0 as 16 bits, to the nearest, clamped.
-int16_t toSample(float value) {
-    const float scaled = std::nearbyint(value * 32768.0f);
-    return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+// Decoded samples (full scale 1.0) to 16 bits. A sample that is a 16-bit
+// value already, as every sample of a 16-bit file at the player's rate is,
+// is taken as it is; any other (a deeper or a float file, a lossy one, a
+// resampled one) gets triangular dither of one step before it is rounded,
+// so that its low bits live on as a steady hiss below the 16th bit rather
+// than as distortion of quiet sounds. Held to full scale, as decoded lossy
+// audio of a loud master goes past it; what is not a number is silence.
+class SampleReduction {
+public:
+    int16_t operator()(float value) {
+        const double scaled = static_cast<double>(value) * 32768.0;
+        if (std::isnan(scaled)) return 0;
+        double rounded = scaled;
+        if (rounded != std::floor(rounded)) rounded = std::floor(scaled + dither() + 0.5);
+        return static_cast<int16_t>(std::clamp(rounded, -32768.0, 32767.0));
+    }
+
+private:
+    // The difference of two uniform values in [0, 1): triangular in (-1, 1).
+    // The same sequence for every decode, so that a file always plays alike.
+    double dither() { return uniform() - uniform(); }
+    double uniform() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<double>(state_ >> 8) / 16777216.0;
+    }
+    uint32_t state_ = 0x2545F491u;
+};
+
+sf_count_t readFloats(SNDFILE* file, float* samples, sf_count_t frames) {
+    return quietly([&] { return sf_readf_float(file, samples, frames); });
 }
 
 void readSame(SNDFILE* file, DecodedRecording& out, const std::string& shown, const std::string& line) {
-    std::vector<int16_t> block(static_cast<std::size_t>(blockFrames * out.channels));
+    const auto width = static_cast<std::size_t>(out.channels);
+    std::vector<float> block(static_cast<std::size_t>(blockFrames) * width);
+    std::vector<int16_t> converted(block.size());
+    SampleReduction reduce;
     for (;;) {
-        const sf_count_t got = sf_readf_short(file, block.data(), blockFrames);
+        const sf_count_t got = readFloats(file, block.data(), blockFrames);
         if (got <= 0) return;
-        append(out, block.data(), static_cast<std::size_t>(got), shown, line);
+        const auto frames = static_cast<std::size_t>(got);
+        std::transform(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(frames * width), converted.begin(),
+                       std::ref(reduce));
+        append(out, converted.data(), frames, shown, line);
     }
 }
 
@@ -69,9 +107,10 @@ void readResampled(SNDFILE* file, double fromRate, double toRate, DecodedRecordi
     std::vector<float> in(static_cast<std::size_t>(blockFrames) * width);
     std::vector<float> made(static_cast<std::size_t>(blockFrames) * width);
     std::vector<int16_t> converted(made.size());
+    SampleReduction reduce;
     bool ended = false;
     while (!ended) {
-        sf_count_t got = sf_readf_float(file, in.data(), blockFrames);
+        sf_count_t got = readFloats(file, in.data(), blockFrames);
         if (got < 0) got = 0;
         ended = got == 0;
         // A null input tells the resampler that the input has ended.
@@ -84,7 +123,7 @@ void readResampled(SNDFILE* file, double fromRate, double toRate, DecodedRecordi
                              &produced) != nullptr)
                 error("Out of memory");
             std::transform(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(produced * width),
-                           converted.begin(), toSample);
+                           converted.begin(), std::ref(reduce));
             append(out, converted.data(), produced, shown, line);
             if (next != nullptr) {
                 next += used * width;
@@ -103,12 +142,56 @@ std::string reason(SNDFILE* file) {
     return text;
 }
 
+// Why libsndfile could not open a regular file that the player could: its
+// reason where it is true, and the player's own where libsndfile's is not
+// (it says of an .mp3 of random bytes that the file does not exist).
+std::string openReason(int code) {
+    switch (code) {
+        case SF_ERR_SYSTEM:
+        case SF_ERR_MALFORMED_FILE:
+        case SF_ERR_UNSUPPORTED_ENCODING: {
+            std::string text = sf_error_number(code);
+            while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+            return text;
+        }
+        default:
+            return "it is not a sound file of a known format";
+    }
+}
+
+// What a name leads to that is no regular file, in a message's words; null
+// for a regular file or a name that leads nowhere.
+const char* notAFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    const fs::file_status status = fs::status(path, failed);
+    if (failed || !fs::exists(status) || fs::is_regular_file(status)) return nullptr;
+    switch (status.type()) {
+        case fs::file_type::directory:
+            return "a folder";
+        case fs::file_type::fifo:
+            return "a pipe";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "a device";
+        case fs::file_type::socket:
+            return "a socket";
+        default:
+            return "no regular file";
+    }
+}
+
 }  // namespace
 
 bool recordingsBuiltIn() { return true; }
 
 DecodedRecording decodeRecording(const std::string& path, const std::string& shown, const std::string& line,
                                  double toRate) {
+    // A pipe or a device could keep the load waiting for ever, and a recording
+    // is read whole before the session plays: only regular files are read.
+    if (const char* what = notAFile(path))
+        error("Can't open recording %s: it is %s, and only regular files are played: %s", shown.c_str(), what,
+              line.c_str());
     // The system's reason for a file that cannot be opened at all, which
     // libsndfile would word its own way.
     if (std::FILE* probe = std::fopen(path.c_str(), "rb"))
@@ -117,8 +200,9 @@ DecodedRecording decodeRecording(const std::string& path, const std::string& sho
         error("Can't open recording %s: %s: %s", shown.c_str(), std::strerror(errno), line.c_str());
 
     SF_INFO info{};
-    const SoundFile file(sf_open(path.c_str(), SFM_READ, &info));
-    if (file == nullptr) error("Can't read recording %s: %s: %s", shown.c_str(), reason(nullptr).c_str(), line.c_str());
+    const SoundFile file(quietly([&] { return sf_open(path.c_str(), SFM_READ, &info); }));
+    if (file == nullptr)
+        error("Can't read recording %s: %s: %s", shown.c_str(), openReason(sf_error(nullptr)).c_str(), line.c_str());
     if (info.channels > 2)
         error("Can't play recording %s: it has %d channels, and only mono and stereo recordings are played: %s",
               shown.c_str(), info.channels, line.c_str());

@@ -9,7 +9,8 @@
 namespace player {
 
 // The longest recording the player decodes, at 44100 frames per second: an
-// hour, 635 MB of stereo frames.
+// hour, 635 MB of stereo frames whatever the file's sample type, as every
+// recording is held as 16-bit frames.
 inline constexpr int64_t maxRecordingFrames = int64_t{60} * 60 * 44100;
 
 struct DecodedRecording {
@@ -24,9 +25,12 @@ bool recordingsBuiltIn();
 
 // Decodes the file at `path` at `toRate` frames per second. `shown` is the
 // name as the session wrote it and `line` the event line, both for the
-// messages: a file that cannot be opened, is not sound, holds no frames,
-// has more than two channels, or is longer than maxRecordingFrames is
-// fatal.
+// messages: a file that is no regular file (a pipe or a device, which
+// could keep the load waiting), cannot be opened, is not sound, holds no
+// frames, has more than two channels, or is longer than maxRecordingFrames
+// is fatal, with one message of the player's (the decoders say nothing on
+// the terminal). Samples past full scale are held to it; samples finer
+// than 16 bits are reduced with dither.
 DecodedRecording decodeRecording(const std::string& path, const std::string& shown, const std::string& line,
                                  double toRate);
 

@@ -115,7 +115,8 @@ SessionOutcome loadSession(tono_ctx* ctx, std::streambuf* source, const SessionL
                                            : tono_set(ctx, event.channel, event.time, event.slide, event.spec.c_str());
         if (char* message = setResult) {
             const std::unique_ptr<char, decltype(&std::free)> owned(message, &std::free);
-            refuse(outcome, lineNumber, line, "Invalid line: " + std::string(message), true);
+            refuse(outcome, lineNumber, line, blankPathRefusal(line).value_or("Invalid line: " + std::string(message)),
+                   true);
             stop();
             return outcome;
         }

@@ -35,6 +35,23 @@ void refuseUnsafeOutput(const Arguments& args) {
     if (args.plotFile != nullptr && !isStandardStream(args.plotFile)) {
         const std::string what = std::string("plot file ") + args.plotFile;
         refuseOverSession(what.c_str(), args.plotFile, args);
+        if (args.writeFile && !isStandardStream(args.outputName) && samePlace(args.plotFile, args.outputName))
+            error("Can't write %s: it is the sound file %s", what.c_str(), args.outputName);
+    }
+}
+
+void refuseOutputOverRecordings(const Arguments& args, const std::vector<std::string>& names,
+                                const std::vector<std::string>& paths) {
+    for (std::size_t i = 0; i < names.size() && i < paths.size(); ++i) {
+        const FileRef recording{paths[i].c_str(), standardInput};
+        if (args.writeFile && sameFile({args.outputName, standardOutput}, recording)) {
+            const std::string what = isStandardStream(args.outputName) ? "standard output" : args.outputName;
+            error("Can't write %s: it is the recording %s that the session plays", what.c_str(), names[i].c_str());
+        }
+        if (args.plotFile != nullptr && !isStandardStream(args.plotFile) &&
+            sameFile({args.plotFile, standardOutput}, recording))
+            error("Can't write plot file %s: it is the recording %s that the session plays", args.plotFile,
+                  names[i].c_str());
     }
 }
 

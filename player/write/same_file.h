@@ -19,4 +19,10 @@ struct FileRef {
 // terminal, a pipe, a device such as /dev/null).
 bool sameFile(FileRef a, FileRef b);
 
+// True when writing to the path `a` would write where the path `b` leads:
+// the same existing file (as sameFile tells), or, for a name of a file yet
+// to be made, the same place once every link on the way (a link to a file
+// not yet made among them) is followed.
+bool samePlace(const char* a, const char* b);
+
 }  // namespace player

@@ -13,7 +13,7 @@ namespace zoverar::testing {
 // The 16-lane loops on the emulation, which agree with the one-frame loops.
 inline loop_set emulated_wide_loops() {
     return {dither_reduce_avx512_emulated, bin_gen_avx512_emulated, pulse_gen_avx512_emulated,
-            noise_gen_avx512_emulated};
+            noise_gen_avx512_emulated, bed_gen_scalar};
 }
 
 // One loop of the emulated set with a fault planted.

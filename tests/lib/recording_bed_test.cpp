@@ -113,18 +113,97 @@ TEST(RecordingBed, MonoPlaysInBothEars) {
 
 TEST(RecordingBed, SeamStepsNoMoreThanTheRecordingItself) {
     // Over several seams, no step between neighbouring frames is larger
-    // than the largest one within the recording, at the same amplitude.
+    // than the largest one within the recording, at the same amplitude,
+    // but for the few percent by which a tone's phase glides across the
+    // crossfade (a click would be many times larger).
     for (const double hertz : {27.5, 110.0, 441.7, 3000.3, 9000.9}) {
         SCOPED_TRACE(hertz);
         const bed_session s{sine_frames(kSecond / 2 + 123, hertz, 20000), 1, {{1, 0, 0, "bed.flac/80"}}};
         int32_t own = 0;
         for (std::size_t i = 1; i < s.frames.size(); ++i) own = std::max(own, std::abs(s.frames[i] - s.frames[i - 1]));
-        const int32_t bound = own * static_cast<int32_t>(amplitude_of_percent(80) >> 20) * 16;
+        const int32_t bound = own * static_cast<int32_t>(amplitude_of_percent(80) >> 20) * 16 / 20 * 21;
         const std::vector<int32_t> mix = s.sums(3 * kSecond);
         int32_t largest = 0;
         for (std::size_t t = 2; t < mix.size(); t += 2) largest = std::max(largest, std::abs(mix[t] - mix[t - 2]));
         EXPECT_LE(largest, bound);
     }
+}
+
+// Stereo white noise of `frames` frames, both ears unrelated, at about a
+// quarter of full scale.
+std::vector<int16_t> noise_frames(int32_t frames, uint32_t seed) {
+    std::vector<int16_t> out;
+    for (int32_t i = 0; i < 2 * frames; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        out.push_back(static_cast<int16_t>(static_cast<int32_t>(seed >> 16) / 4 - 8192));
+    }
+    return out;
+}
+
+// The mean power, in decibels, of one ear's frames [first, first + count)
+// of a mix of sums.
+double power_db(const std::vector<int32_t>& mix, int32_t first, int32_t count, int ear) {
+    double sum = 0;
+    for (int32_t t = first; t < first + count; ++t) {
+        const double value = mix[2 * static_cast<std::size_t>(t) + static_cast<std::size_t>(ear)];
+        sum += value * value;
+    }
+    return 10 * std::log10(sum / count);
+}
+
+TEST(RecordingBed, SeamKeepsTheLevelOfUnrelatedMaterialOverManyLoops) {
+    // Noise whose end joins its start as any two of its frames do loops at
+    // its own length, as it is; noise whose ends jump apart is crossfaded,
+    // and keeps its level through the seam as well (an amplitude crossfade
+    // would dip 3 dB in its middle).
+    std::vector<int16_t> apart = noise_frames(kSecond, 23);
+    apart[0] = apart[1] = 30000;
+    apart[apart.size() - 2] = apart[apart.size() - 1] = -30000;
+    struct seam_case {
+        const char* what;
+        std::vector<int16_t> frames;
+        int32_t loop;  // the loop's length in frames
+    } const cases[] = {
+        {"noise", noise_frames(kSecond, 19), kSecond},
+        {"noise whose ends jump apart", apart, kSecond - kFade},
+    };
+    constexpr int32_t kLoops = 10;
+    constexpr int32_t kWindow = kSecond / 50;
+    for (const seam_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bed_session s{c.frames, 2, {{1, 0, 0, "bed.flac/100"}}};
+        const int32_t length = kSecond + (kLoops - 1) * c.loop;
+        const std::vector<int32_t> mix = s.sums(length);
+        // Past the first loop every frame is the loop's, a loop later.
+        for (int32_t t = kSecond; t < length; t += 997) ASSERT_EQ(mix[2 * t], mix[2 * (t - c.loop)]) << t;
+        for (int ear = 0; ear < 2; ++ear) {
+            const double level = power_db(mix, 0, length, ear);
+            // Windows across every seam, and between the seams.
+            for (int32_t seam = kSecond - kFade; seam + kFade < length; seam += c.loop)
+                for (int32_t first = seam - kWindow; first < seam + kFade; first += kWindow / 2)
+                    ASSERT_NEAR(power_db(mix, first, kWindow, ear), level, 1.5) << "ear " << ear << ", frame " << first;
+        }
+    }
+}
+
+TEST(RecordingBed, AMadeLoopKeepsItsBeat) {
+    // Two seconds of four beats, a 5-ms burst every half second and silence
+    // at both ends: the beat goes on at 500 ms across every seam.
+    std::vector<int16_t> frames(2 * static_cast<std::size_t>(2 * kSecond), 0);
+    for (int beat = 0; beat < 4; ++beat)
+        for (int32_t i = 0; i < kSecond / 200; ++i) {
+            const auto at = static_cast<std::size_t>(kSecond / 4 + beat * kSecond / 2 + i);
+            frames[2 * at] = frames[2 * at + 1] = static_cast<int16_t>(i % 2 == 0 ? 20000 : -20000);
+        }
+    const bed_session s{frames, 2, {{1, 0, 0, "bed.flac/50"}}};
+    const std::vector<int32_t> mix = s.sums(8 * kSecond);
+    std::vector<int32_t> onsets;
+    for (int32_t t = 0; t < 8 * kSecond; ++t)
+        if (mix[2 * t] != 0 && (t == 0 || mix[2 * (t - 1)] == 0) && (onsets.empty() || t - onsets.back() > 1000))
+            onsets.push_back(t);
+    ASSERT_EQ(onsets.size(), 16u);
+    for (std::size_t i = 0; i < onsets.size(); ++i)
+        EXPECT_EQ(onsets[i], kSecond / 4 + static_cast<int32_t>(i) * kSecond / 2) << "beat " << i;
 }
 
 TEST(RecordingBed, FadesInFromItsStartAndOut) {
@@ -276,6 +355,9 @@ TEST(RecordingBed, RefusesWhatItCannotPlay) {
     for (const char* spec : {"rain.wav/", "rain.wav/x", "rain.wav/50 "})
         EXPECT_EQ(message(tono_set(ctx, 1, 0, 0, spec)), "Bad recording spec, expecting /<amp> at end") << spec;
     EXPECT_EQ(message(tono_set(ctx, 1, 0, 0, "rain.wav")), "Spec does not match any known voice type");
+    for (const char* spec : {"my rain.wav/50", "beds/my\train.flac/20", "rain.wav /50"})
+        EXPECT_EQ(message(tono_set(ctx, 1, 0, 0, spec)), "Bad recording spec, a recording's path cannot hold blanks")
+            << spec;
     tono_term(ctx);
 }
 

@@ -60,9 +60,16 @@ struct test_recording {
 using RecordingLoopAgainstScalar = LoopVariant<bed_loop>;
 
 TEST_P(RecordingLoopAgainstScalar, OnEdgeStates) {
-    const auto extremes = [](uint32_t i) { return static_cast<int16_t>(i % 3 == 0 ? -32768 : i % 3 == 1 ? 32767 : -1); };
+    // The samples' extremes, between ends held at the two extremes, so that
+    // the seam is crossfaded.
+    const auto extremes = [](uint32_t i) {
+        if (i < 1000) return int16_t{32767};
+        if (i >= 39000) return int16_t{-32768};
+        return static_cast<int16_t>(i % 3 == 0 ? -32768 : i % 3 == 1 ? 32767 : -1);
+    };
     for (const int channels : {1, 2}) {
-        const test_recording r(20000, channels, extremes);
+        const test_recording r(static_cast<uint32_t>(40000 / channels), channels, extremes);
+        ASSERT_GT(r.rec->fade, 0u);
         struct {
             const char* what;
             uint32_t index, amp;
@@ -95,8 +102,16 @@ TEST_P(RecordingLoopAgainstScalar, OverASeededSweep) {
     field_source field(20261229);
     for (int i = 0; i < 2000; ++i) {
         const uint32_t length = 1 + field.any() % 9000;
-        const test_recording r(length, 1 + static_cast<int>(field.any() % 2),
-                               [&field](uint32_t) { return static_cast<int16_t>(field.any()); });
+        const int channels = 1 + static_cast<int>(field.any() % 2);
+        // Every other recording with ends far apart, so that its seam is
+        // crossfaded; noise without them loops as it is.
+        const bool apart = field.any() % 2 == 0;
+        const uint32_t samples = length * static_cast<uint32_t>(channels);
+        const test_recording r(length, channels, [&](uint32_t at) {
+            if (apart && at < static_cast<uint32_t>(channels)) return int16_t{32767};
+            if (apart && at + static_cast<uint32_t>(channels) >= samples) return int16_t{-32768};
+            return static_cast<int16_t>(field.any());
+        });
         bed_voice start{};
         start.rec = r.rec;
         start.index = field.any() % length;

@@ -24,7 +24,7 @@ bool chosen_here = false;
 
 bool same_loops(const loop_set& a, const loop_set& b) {
     return a.dither_reduce == b.dither_reduce && a.bin_gen == b.bin_gen && a.pulse_gen == b.pulse_gen &&
-           a.noise_gen == b.noise_gen;
+           a.noise_gen == b.noise_gen && a.bed_gen == b.bed_gen;
 }
 
 TEST(WideLoopFallback, AFaultyLoopLeavesTheProcessOnTheLesserLoops) {

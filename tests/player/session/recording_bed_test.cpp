@@ -114,12 +114,13 @@ TEST_F(RecordingBed, NamesAreFoundFromTheEventFilesFolder) {
 }
 
 TEST_F(RecordingBed, ListingDumpAndLoudnessGuardKnowIt) {
-    // Two seconds of stereo: 88200 frames, the last 4410 crossfaded.
+    // Two seconds of stereo: 88200 frames of whole cycles, whose end meets
+    // their start, so the loop is the whole recording.
     writeSines(box.work() / "bed.wav", wav16, 44100, {500, 700}, 2, 0.5);
     box.write("s.txt", "1 0 200/50\n2 0 bed.wav/60\n");
     const RunResult r = box.run({"-q", "-D", "--list", "s.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("    file:    bed.wav, frame 00000000 of 00015888, loops to 0000113A\n"
+    EXPECT_NE(r.out.find("    file:    bed.wav, frame 00000000 of 00015888, loops to 00000000\n"
                          "    amp:     99999999,      inc 00000000\n"),
               std::string::npos)
         << r.out;
