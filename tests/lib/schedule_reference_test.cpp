@@ -65,7 +65,7 @@ char* set(tono_ctx* ctx, int32_t num, int32_t time, int slide, const char* spec)
         if (time_before(v->time, time)) pred = v;
     if (pred == nullptr) {
         release_from(ch->first);
-        pred = silence(ctx, &voice_types[0], now);
+        pred = silence(ctx, &voice_types[BINAURAL_ROW], now);
         ch->first = ch->cur = pred;
     }
     release_from(pred->next);
@@ -75,7 +75,7 @@ char* set(tono_ctx* ctx, int32_t num, int32_t time, int slide, const char* spec)
 
     voice* target = nullptr;
     if (std::strcmp(spec, "-") == 0) {
-        target = silence(ctx, slide ? pred->type : &voice_types[0], time);
+        target = silence(ctx, slide ? pred->type : &voice_types[BINAURAL_ROW], time);
     } else {
         char* message = nullptr;
         for (const voice_type* type = voice_types; type->init != nullptr && target == nullptr; ++type) {
@@ -113,9 +113,9 @@ std::string fingerprint(const channel* ch) {
         const auto* b = static_cast<const bin_voice*>(v);
         text += " [" + std::to_string(v->time) + (v->off ? " off" : "") + " row " +
                 std::to_string(v->type - voice_types) + (v == ch->cur ? " cur" : "");
-        for (int64_t field : {int64_t{b->phase_l}, int64_t{b->phase_r}, int64_t{b->carrier}, int64_t{b->beat},
-                              int64_t{b->carrier_frac}, int64_t{b->beat_frac}, int64_t{b->amp},
-                              int64_t{b->carrier_inc}, int64_t{b->beat_inc}, int64_t{b->amp_inc}})
+        for (int64_t field : {int64_t{b->phase_1}, int64_t{b->phase_2}, int64_t{b->carrier}, int64_t{b->modulation},
+                              int64_t{b->carrier_frac}, int64_t{b->modulation_frac}, int64_t{b->amp},
+                              int64_t{b->carrier_inc}, int64_t{b->modulation_inc}, int64_t{b->amp_inc}})
             text += " " + std::to_string(field);
         text += "]";
     }

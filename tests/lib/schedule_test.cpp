@@ -38,7 +38,7 @@ std::string describe(tono_ctx* ctx, int32_t num) {
         if (v->off) text += '~';
         if (b->amp_inc > 0) text += '+';
         if (b->amp_inc < 0) text += '-';
-        if (b->carrier_inc != 0 || b->beat_inc != 0) text += 'c';
+        if (b->carrier_inc != 0 || b->modulation_inc != 0) text += 'c';
         if (v == ch->cur) text += '*';
     }
     if (ch->last != nullptr && ch->last->next != nullptr) text += " (bad tail)";
@@ -142,11 +142,11 @@ TEST(Schedule, SilenceAndDuplicateAreOfTheRightTypes) {
     const voice* silence = ch->first;
     const voice* dup = silence->next;
     const voice* target = dup->next;
-    for (const voice* v : {silence, dup, target}) EXPECT_EQ(v->type, &voice_types[0]);
+    for (const voice* v : {silence, dup, target}) EXPECT_EQ(v->type, &voice_types[BINAURAL_ROW]);
     const auto* d = static_cast<const bin_voice*>(dup);
     const auto* t = static_cast<const bin_voice*>(target);
     EXPECT_EQ(d->carrier, t->carrier);
-    EXPECT_EQ(d->beat, t->beat);
+    EXPECT_EQ(d->modulation, t->modulation);
     EXPECT_EQ(d->amp, 0u);
     EXPECT_EQ(target->off, 0);
     EXPECT_EQ(target->next, nullptr);
