@@ -10,7 +10,7 @@ namespace studio {
 
 int32_t sessionFrames(const player::SessionOutcome& outcome) {
     if (outcome.end != player::LoadEnd::whole) return 0;
-    return outcome.latest + player::endMargin;
+    return outcome.endTime;
 }
 
 std::string sessionReport(const player::SessionOutcome& outcome) {

@@ -30,7 +30,7 @@ player::SuppliedRecording noRecording(const std::string& name, const std::string
 // The one session of this instance, and the buffers the calls answer in.
 struct Studio {
     tono_ctx* ctx = nullptr;
-    int32_t latest = 0;  // for the picture's end, whole or not
+    int32_t endTime = player::endMargin;  // for the picture's end, whole or not
     std::vector<unsigned char> bytes;
     std::string text;
     std::vector<int16_t> frames = std::vector<int16_t>(2 * STUDIO_MOST_FRAMES);
@@ -72,7 +72,7 @@ const char* studio_load(int32_t size) {
     player::SessionLoadOptions options;
     options.recordings = noRecording;
     const player::SessionOutcome outcome = player::loadSession(s.ctx, given(size), options);
-    s.latest = outcome.latest;
+    s.endTime = outcome.endTime;
     return answer(studio::sessionReport(outcome));
 }
 
@@ -81,7 +81,7 @@ const char* studio_picture(int32_t size) {
     if (s.ctx == nullptr) s.ctx = tono_init(player::sampleRate);
     const std::string title(given(size));
     const player::SessionView view = player::takeView(s.ctx);
-    return answer(studio::pictureJson(player::plotLayout(*view, s.latest + player::endMargin, title.c_str())));
+    return answer(studio::pictureJson(player::plotLayout(*view, s.endTime, title.c_str())));
 }
 
 int32_t studio_text_size(void) { return static_cast<int32_t>(theStudio().text.size()); }

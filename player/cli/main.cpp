@@ -43,8 +43,7 @@ int main(int argc, char** argv) {
 
     const SessionOutcome loaded = loadEventFile(ctx, args.fileName, args.quiet ? nullptr : record);
     if (args.dump) tono_debug_dump(ctx, record);
-    // Loading keeps every time far enough from the top of the range.
-    const int32_t endTime = loaded.latest + endMargin;
+    const int32_t endTime = loaded.endTime;
 
     // Showing the session: without -W that is all the run does.
     const bool shows = args.list || args.plotFile != nullptr;
