@@ -27,7 +27,7 @@ void release_voices(channel* ch) {
         ch->first = v->next;
         release_voice(v);
     }
-    ch->cur = ch->last = nullptr;
+    ch->sounding = ch->last = nullptr;
 }
 
 }  // namespace
