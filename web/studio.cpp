@@ -68,7 +68,7 @@ unsigned char* studio_bytes(int32_t size) {
 const char* studio_load(int32_t size) {
     Studio& s = theStudio();
     if (s.ctx != nullptr) tono_term(s.ctx);
-    s.ctx = tono_init(player::sampleRate);
+    s.ctx = tono_init(player::framesPerSecond);
     player::SessionLoadOptions options;
     options.recordings = noRecording;
     const player::SessionOutcome outcome = player::loadSession(s.ctx, given(size), options);
@@ -78,7 +78,7 @@ const char* studio_load(int32_t size) {
 
 const char* studio_picture(int32_t size) {
     Studio& s = theStudio();
-    if (s.ctx == nullptr) s.ctx = tono_init(player::sampleRate);
+    if (s.ctx == nullptr) s.ctx = tono_init(player::framesPerSecond);
     const std::string title(given(size));
     const player::SessionView view = player::takeView(s.ctx);
     return answer(studio::pictureJson(player::plotLayout(*view, s.endTime, title.c_str())));

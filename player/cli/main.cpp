@@ -22,7 +22,7 @@ using namespace player;
 int main(int argc, char** argv) {
     // The engine comes first, so that a failure of its own start precedes
     // any complaint about the arguments.
-    tono_ctx* ctx = tono_init(sampleRate);
+    tono_ctx* ctx = tono_init(framesPerSecond);
     const ParseResult parsed = parseArguments(argc, argv);
     if (parsed.outcome == ParseOutcome::refused) error("%s", parsed.message.c_str());
     if (parsed.outcome != ParseOutcome::run) {

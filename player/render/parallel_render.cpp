@@ -47,22 +47,22 @@ public:
     Chunks(int32_t frames, ChunkGrid grid)
         : frames_(frames),
           size_(std::max(grid.frames, 1)),
-          lead_(grid.lead >= 0 ? grid.lead % size_ : 0),
-          count_(frames > 0 ? (int64_t{frames} + lead_ + size_ - 1) / size_ : 0) {}
+          headerFrames_(grid.headerFrames >= 0 ? grid.headerFrames % size_ : 0),
+          count_(frames > 0 ? (int64_t{frames} + headerFrames_ + size_ - 1) / size_ : 0) {}
 
     int64_t count() const { return count_; }
     int32_t size() const { return size_; }
     // The chunk's first frame, counted from the render's start; for `count()`,
     // the render's length.
     int32_t start(int64_t chunk) const {
-        return static_cast<int32_t>(std::clamp<int64_t>(chunk * size_ - lead_, 0, frames_));
+        return static_cast<int32_t>(std::clamp<int64_t>(chunk * size_ - headerFrames_, 0, frames_));
     }
     int32_t length(int64_t chunk) const { return start(chunk + 1) - start(chunk); }
 
 private:
     int32_t frames_;
     int32_t size_;
-    int32_t lead_;
+    int32_t headerFrames_;
     int64_t count_;
 };
 
@@ -328,7 +328,7 @@ int32_t renderInOrder(tono_ctx* ctx, int32_t frames, unsigned threads, ChunkGrid
     if (frames <= 0) return 0;
     const Chunks chunks(frames, grid);
     threads = threadsFor(chunks, threads);
-    if (threads <= 1) return renderSequentially(ctx, Chunks(frames, {blockFrames, grid.lead}), write, stop);
+    if (threads <= 1) return renderSequentially(ctx, Chunks(frames, {blockFrames, grid.headerFrames}), write, stop);
     RenderCrew crew(threads);
     return renderInParallel(ctx, chunks, crew, threads, write, stop);
 }
@@ -338,7 +338,7 @@ int32_t renderInOrder(tono_ctx* ctx, int32_t frames, RenderCrew& crew, unsigned 
     if (frames <= 0) return 0;
     const Chunks chunks(frames, grid);
     threads = threadsFor(chunks, threads == 0 ? crew.size() : std::min(threads, crew.size()));
-    if (threads <= 1) return renderSequentially(ctx, Chunks(frames, {blockFrames, grid.lead}), write, stop);
+    if (threads <= 1) return renderSequentially(ctx, Chunks(frames, {blockFrames, grid.headerFrames}), write, stop);
     return renderInParallel(ctx, chunks, crew, threads, write, stop);
 }
 

@@ -159,7 +159,7 @@ public:
         sound_ = sf_open_virtual(&streamCalls, SFM_WRITE, &info, &stream_);
         if (sound_ == nullptr) error("Can't encode %s: %s", name, sf_strerror(nullptr));
         encoding.tune(sound_);
-        if (encoding.rate != framesPerSecond) resampler_.emplace(sampleRate, encoding.rate);
+        if (encoding.rate != framesPerSecond) resampler_.emplace(framesPerSecond, encoding.rate);
     }
     // The stream's buffer goes with this object: the stream must not
     // outlive it.
