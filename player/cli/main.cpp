@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     }
     const Arguments& args = parsed.args;
     if (args.plotFile != nullptr) checkPlotFile(args.plotFile);
-    refuseUnsafeOutput(args);
+    refuseUnsafeOutput({args.fileName, args.writeFile ? args.outputName : nullptr, args.plotFile});
     // The output's format is settled before anything is loaded or written.
     const OutputFormat format = args.writeFile ? outputFormatOf(args.outputName) : OutputFormat::wav;
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     const bool shows = args.list || args.plotFile != nullptr;
     // The listing and the plot share one snapshot of the schedule, let go
     // before the output starts.
-    if (shows) showSession(*takeView(ctx), loaded.peak, args, endTime, record);
+    if (shows) showSession(*takeView(ctx), loaded.peak, {args.list, args.plotFile, args.fileName}, endTime, record);
     // The echo and the dump are the run's record: a run whose record was lost
     // must not end as if it had succeeded. Checked before the output starts.
     if (std::fflush(record) != 0 || std::ferror(record)) error("Write error on standard output");
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
 
     catchStopSignals();
     if (args.writeFile)
-        writeOutputFile(ctx, endTime, args, format);
+        writeOutputFile(ctx, endTime, {args.outputName, args.outputChosen, args.threads}, format);
     else if (!shows)
         playLive(ctx, endTime);
 

@@ -14,11 +14,8 @@
 #include <thread>
 #include <vector>
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include "sample_frame.h"
+#include "usable_cores.h"
 #include "worker_signals.h"
 
 namespace player {
@@ -213,21 +210,6 @@ int32_t renderInParallel(tono_ctx* ctx, const Chunks& chunks, RenderCrew& crew, 
     const int32_t done = chunks.start(chunk);
     tono_skip(ctx, done);
     return done;
-}
-
-// The cores this process may run on, or 0 where the system does not say.
-// Under `taskset` or in a container's cpuset there can be far fewer of them
-// than the machine has, and a render thread for each of the machine's would
-// only take turns with the others.
-unsigned affinityCores() {
-#ifdef __linux__
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    // A machine of more cores than a cpu_set_t holds answers EINVAL: then
-    // the machine's count serves.
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<unsigned>(CPU_COUNT(&cores));
-#endif
-    return 0;
 }
 
 // The threads a render uses: as asked (0: one per core), within the bounds

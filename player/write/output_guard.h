@@ -2,15 +2,23 @@
 // session file, and binary sound poured into a terminal.
 #pragma once
 
-#include "arguments.h"
 
 namespace player {
 
+// The files of a run: the session it reads ("-" for standard input), the
+// sound file it writes (null for none; "-" for standard output) and the
+// plot file it draws (null for none).
+struct RunFiles {
+    const char* session = nullptr;
+    const char* output = nullptr;
+    const char* plot = nullptr;
+};
+
 // Ends the run with a message, before the session is read or anything is
-// written, when the WAV file (or the plot file) that the arguments ask for
-// is the session file itself (also when the session comes from standard
-// input redirected from it), or when the WAV data would go into a terminal
-// (standard output, or a named terminal device). Otherwise returns.
-void refuseUnsafeOutput(const Arguments& args);
+// written, when the WAV file (or the plot file) of the run is the session
+// file itself (also when the session comes from standard input redirected
+// from it), or when the WAV data would go into a terminal (standard output,
+// or a named terminal device). Otherwise returns.
+void refuseUnsafeOutput(const RunFiles& files);
 
 }  // namespace player
