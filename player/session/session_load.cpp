@@ -10,7 +10,7 @@
 #include "event_line.h"
 #include "event_placing.h"
 #include "loudness_guard.h"
-#include "recording_beds.h"
+#include "named_recordings.h"
 #include "session_lines.h"
 #include "session_time.h"
 

@@ -1,11 +1,11 @@
 // The player's recordings, decoded once for the whole process.
-#include "recording_supply.h"
+#include "recording_files.h"
 
 #include <filesystem>
 #include <map>
 #include <memory>
 
-#include "recording_file.h"
+#include "recording_decoder.h"
 #include "session_time.h"
 #include "standard_stream.h"
 

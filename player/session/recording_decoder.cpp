@@ -1,7 +1,7 @@
 // Decoding a recording with libsndfile; another rate than the player's is
 // converted with libsoxr at its high quality, block by block, so that only
 // the decoded result is held whole.
-#include "recording_file.h"
+#include "recording_decoder.h"
 
 #include <sndfile.h>
 #include <soxr.h>
