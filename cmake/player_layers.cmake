@@ -81,8 +81,13 @@ function(tono_check_player_layers root)
     endforeach()
   endforeach()
 
-  # Every link of every library and program made in a folder.
+  # Every link of every library and program made in a folder that this
+  # build adds (a WebAssembly build adds only some).
+  get_property(added DIRECTORY "${root}" PROPERTY SUBDIRECTORIES)
   foreach(folder IN LISTS folders)
+    if(NOT "${root}/${folder}" IN_LIST added)
+      continue()
+    endif()
     get_property(targets DIRECTORY "${root}/${folder}" PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
