@@ -40,7 +40,8 @@ RecordingSupplier recordingFilesOf(const char* sessionName) {
     return [sessionName](const std::string& name, const std::string& line) {
         const std::string path = recordingPath(name, sessionName);
         auto& slot = decodedFiles()[fileKey(path)];
-        if (slot == nullptr) slot = std::make_unique<const DecodedRecording>(decodeRecording(path, name, line, framesPerSecond));
+        if (slot == nullptr)
+            slot = std::make_unique<const DecodedRecording>(decodeRecording(path, name, line, framesPerSecond));
         SuppliedRecording supplied;
         supplied.samples = slot->samples.data();
         supplied.frames = slot->frames;

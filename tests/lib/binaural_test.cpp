@@ -15,8 +15,9 @@ namespace {
 // Every field of a binaural record, header included, so that records
 // compare field by field and their padding takes no part.
 auto fields(const binaural_voice& v) {
-    return std::tuple(v.next, v.prev, v.time, v.silent, v.type, v.channel, v.phase_1, v.phase_2, v.carrier, v.modulation,
-                      v.carrier_frac, v.modulation_frac, v.amp, v.carrier_inc, v.modulation_inc, v.amp_inc);
+    return std::tuple(v.next, v.prev, v.time, v.silent, v.type, v.channel, v.phase_1, v.phase_2, v.carrier,
+                      v.modulation, v.carrier_frac, v.modulation_frac, v.amp, v.carrier_inc, v.modulation_inc,
+                      v.amp_inc);
 }
 
 class BinauralTest : public ::testing::Test {
