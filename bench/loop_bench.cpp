@@ -82,12 +82,12 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-using voice_loop = void (*)(binaural_voice*, int32_t, int32_t*);
+using voice_loop = void (*)(bin_voice*, int32_t, int32_t*);
 using reduction = uint16_t (*)(const int32_t*, int16_t*, int32_t, uint16_t);
 
 // A voice halfway through a slide from '200+10/50' to '300+4/10'.
-binaural_voice sliding_voice() {
-    binaural_voice v{};
+bin_voice sliding_voice() {
+    bin_voice v{};
     v.phase_1 = 0x12345678u;
     v.phase_2 = 0x9ABCDEF0u;
     v.carrier = 24000000;
@@ -122,20 +122,20 @@ bool skipped(benchmark::State& state, const needs& n) {
 }
 
 // The same voice holding its tones: only the amplitude moves.
-binaural_voice steady_voice() {
-    binaural_voice v = sliding_voice();
+bin_voice steady_voice() {
+    bin_voice v = sliding_voice();
     v.carrier_inc = v.modulation_inc = 0;
     return v;
 }
 
-void voice_loop_bench(benchmark::State& state, voice_loop loop, needs n, const binaural_voice& start) {
+void voice_loop_bench(benchmark::State& state, voice_loop loop, needs n, const bin_voice& start) {
     if (skipped(state, n)) return;
     sin_table_setup();
     std::vector<int32_t> mix(2 * stretch);
     core_ghz();  // measured before the timing starts
     const frame_timer timer(stretch);
     for (auto _ : state) {
-        binaural_voice v = start;
+        bin_voice v = start;
         loop(&v, stretch, mix.data());
         benchmark::DoNotOptimize(mix.data());
         benchmark::ClobberMemory();
@@ -252,8 +252,8 @@ void BM_Reduction(benchmark::State& state, reduction reduce, needs n) {
     timer.report(state);
 }
 
-BENCHMARK_CAPTURE(BM_VoiceLoop, scalar, binaural_gen_scalar, everywhere);
-BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, scalar, binaural_gen_scalar, everywhere);
+BENCHMARK_CAPTURE(BM_VoiceLoop, scalar, bin_gen_scalar, everywhere);
+BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, scalar, bin_gen_scalar, everywhere);
 BENCHMARK_CAPTURE(BM_NoiseLoop, white_scalar, noise_gen_scalar, everywhere, "white/30", "white/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_scalar, noise_gen_scalar, everywhere, "pink/30", "pink/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, brown_scalar, noise_gen_scalar, everywhere, "brown/30", "brown/10");
@@ -265,8 +265,8 @@ BENCHMARK_CAPTURE(BM_RecordingLoop, mono_sliding_scalar, bed_gen_scalar, everywh
 BENCHMARK_CAPTURE(BM_PulseLoop, steady_scalar, pulse_gen_scalar, everywhere, "200@10/50", "200@10/50");
 BENCHMARK_CAPTURE(BM_Reduction, scalar, dither_reduce_scalar, everywhere);
 #if ZOVERAR_HAVE_AVX2_CODE
-BENCHMARK_CAPTURE(BM_VoiceLoop, avx2, binaural_gen_avx2, avx2);
-BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx2, binaural_gen_avx2, avx2);
+BENCHMARK_CAPTURE(BM_VoiceLoop, avx2, bin_gen_avx2, avx2);
+BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx2, bin_gen_avx2, avx2);
 BENCHMARK_CAPTURE(BM_RecordingLoop, stereo_sliding_avx2, bed_gen_avx2, avx2, 2, true);
 BENCHMARK_CAPTURE(BM_RecordingLoop, stereo_steady_avx2, bed_gen_avx2, avx2, 2, false);
 BENCHMARK_CAPTURE(BM_RecordingLoop, mono_sliding_avx2, bed_gen_avx2, avx2, 1, true);
@@ -279,8 +279,8 @@ BENCHMARK_CAPTURE(BM_PulseLoop, steady_avx2, pulse_gen_avx2, avx2, "200@10/50", 
 BENCHMARK_CAPTURE(BM_Reduction, avx2, dither_reduce_avx2, avx2);
 #endif
 #if ZOVERAR_HAVE_AVX512_CODE
-BENCHMARK_CAPTURE(BM_VoiceLoop, avx512, binaural_gen_avx512, avx512);
-BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx512, binaural_gen_avx512, avx512);
+BENCHMARK_CAPTURE(BM_VoiceLoop, avx512, bin_gen_avx512, avx512);
+BENCHMARK_CAPTURE(BM_SteadyVoiceLoop, avx512, bin_gen_avx512, avx512);
 BENCHMARK_CAPTURE(BM_NoiseLoop, white_avx512, noise_gen_avx512, avx512, "white/30", "white/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, pink_avx512, noise_gen_avx512, avx512, "pink/30", "pink/10");
 BENCHMARK_CAPTURE(BM_NoiseLoop, brown_avx512, noise_gen_avx512, avx512, "brown/30", "brown/10");

@@ -15,14 +15,14 @@ namespace zoverar {
 
 namespace {
 
-binaural_voice* as_binaural(voice* v) { return static_cast<binaural_voice*>(v); }
+bin_voice* as_bin(voice* v) { return static_cast<bin_voice*>(v); }
 
 // One frame of the voice, the recurrence that the loop steps by: the phases
 // advance and the frequencies step; then the frame's samples are taken, at
 // the advanced phases with the loudness from before this frame's step, by
 // `sample(left phase, right phase, factor)`; then the loudness steps.
 template <class Sample>
-void step_frame(binaural_voice& v, Sample&& sample) {
+void step_frame(bin_voice& v, Sample&& sample) {
     advance_two_tone<binaural_phases>(v);
     sample(v.phase_1, v.phase_2, static_cast<int32_t>(v.amp >> 20));
     v.amp += static_cast<uint32_t>(v.amp_inc);
@@ -34,40 +34,40 @@ namespace {
 
 // What a binaural text asks for, and what kind of text it is, read by the
 // binaural voice's own grammar.
-struct binaural_asked {
+struct bin_asked {
     double carrier = 0, beat = 0, percent = 0;
 };
-enum class binaural_text { other, bad, silence, voice };
+enum class bin_text { other, bad, silence, voice };
 
-binaural_text read_binaural_text(const char* spec, binaural_asked& asked) {
+bin_text read_bin_text(const char* spec, bin_asked& asked) {
     parse_cursor cursor{spec, spec, spec};
-    if (parse(&cursor, "-%E")) return binaural_text::silence;
-    if (!parse(&cursor, "%F", &asked.carrier)) return binaural_text::other;
+    if (parse(&cursor, "-%E")) return bin_text::silence;
+    if (!parse(&cursor, "%F", &asked.carrier)) return bin_text::other;
     // A carrier followed by "@" is an isochronic pulse, another row's.
-    if (parse(&cursor, "@")) return binaural_text::other;
+    if (parse(&cursor, "@")) return bin_text::other;
     int32_t sign = 0;
     if (parse(&cursor, "%S%f", &sign, &asked.beat)) asked.beat *= sign;
-    if (!parse(&cursor, "/%f%E", &asked.percent)) return binaural_text::bad;
-    return binaural_text::voice;
+    if (!parse(&cursor, "/%f%E", &asked.percent)) return bin_text::bad;
+    return bin_text::voice;
 }
 
 }  // namespace
 
-voice* binaural_init(tono_ctx* ctx, const char* spec, char** message) {
+voice* bin_init(tono_ctx* ctx, const char* spec, char** message) {
     *message = nullptr;
-    binaural_asked asked;
-    switch (read_binaural_text(spec, asked)) {
-        case binaural_text::other:
+    bin_asked asked;
+    switch (read_bin_text(spec, asked)) {
+        case bin_text::other:
             return nullptr;
-        case binaural_text::bad:
+        case bin_text::bad:
             *message = copy_text("Bad binaural beat spec, expecting /<amp> at end");
             return nullptr;
-        case binaural_text::silence:
-            return make_record<binaural_voice>();
-        case binaural_text::voice:
+        case bin_text::silence:
+            return make_record<bin_voice>();
+        case bin_text::voice:
             break;
     }
-    auto* v = make_record<binaural_voice>();
+    auto* v = make_record<bin_voice>();
     const double rate = tono_rate(ctx);
     v->carrier = phase_increment(asked.carrier, rate);
     v->modulation = saturate(std::floor(asked.beat * 4294967296.0 * 0.5 / rate + 0.5));
@@ -75,33 +75,33 @@ voice* binaural_init(tono_ctx* ctx, const char* spec, char** message) {
     return v;
 }
 
-bool binaural_note(tono_ctx* ctx, const char* spec, spec_notes& notes) {
-    binaural_asked asked;
-    const binaural_text kind = read_binaural_text(spec, asked);
-    if (kind == binaural_text::voice) {
+bool bin_note(tono_ctx* ctx, const char* spec, spec_notes& notes) {
+    bin_asked asked;
+    const bin_text kind = read_bin_text(spec, asked);
+    if (kind == bin_text::voice) {
         notes.frequency("carrier", asked.carrier, tono_rate(ctx), "no audible tone");
         notes.amplitude(asked.percent);
     }
-    return kind != binaural_text::other;
+    return kind != bin_text::other;
 }
 
-voice* binaural_silent_copy(tono_ctx*, voice* v) {
-    auto* dup = make_record<binaural_voice>(*as_binaural(v));
+voice* bin_offdup(tono_ctx*, voice* v) {
+    auto* dup = make_record<bin_voice>(*as_bin(v));
     dup->amp = 0;
     return dup;
 }
 
-void binaural_term(voice* v) { delete as_binaural(v); }
+void bin_term(voice* v) { delete as_bin(v); }
 
-void binaural_slide(voice* v, voice* next) {
-    binaural_voice* from = as_binaural(v);
+void bin_slide(voice* v, voice* next) {
+    bin_voice* from = as_bin(v);
     if (next == nullptr) {
         from->carrier_inc = from->modulation_inc = from->amp_inc = 0;
         return;
     }
-    const binaural_voice* to = as_binaural(next);
+    const bin_voice* to = as_bin(next);
     const double frames = sub_wrap(to->time, from->time);
-    if (from->silent || to->silent) {
+    if (from->off || to->off) {
         // Out of or into a silence only the loudness moves.
         from->carrier_inc = from->modulation_inc = 0;
     } else {
@@ -111,22 +111,22 @@ void binaural_slide(voice* v, voice* next) {
     from->amp_inc = amplitude_step(from->amp, to->amp, frames);
 }
 
-void binaural_hand_over(voice* from, voice* to) {
-    as_binaural(to)->phase_1 = as_binaural(from)->phase_1;
-    as_binaural(to)->phase_2 = as_binaural(from)->phase_2;
+void bin_xfer(voice* from, voice* to) {
+    as_bin(to)->phase_1 = as_bin(from)->phase_1;
+    as_bin(to)->phase_2 = as_bin(from)->phase_2;
 }
 
-void binaural_gen(voice* v, int32_t count, int32_t* mix) {
+void bin_gen(voice* v, int32_t count, int32_t* mix) {
     // A voice whose amplitude stays below the output's smallest step (its
     // 12-bit factor 0) adds exact zeros: only its state moves on, in closed
     // form, so that a silent channel costs next to nothing however long.
-    const binaural_voice* b = as_binaural(v);
-    if (b->amp_inc == 0 && (b->amp >> 20) == 0) return binaural_seek(as_binaural(v), static_cast<uint32_t>(count));
-    chosen_loops().binaural_gen(as_binaural(v), count, mix);
+    const bin_voice* b = as_bin(v);
+    if (b->amp_inc == 0 && (b->amp >> 20) == 0) return bin_seek(as_bin(v), static_cast<uint32_t>(count));
+    chosen_loops().bin_gen(as_bin(v), count, mix);
 }
 
-void binaural_gen_scalar(binaural_voice* voice_state, int32_t count, int32_t* mix) {
-    binaural_voice v = *voice_state;  // work on a local copy, kept in registers
+void bin_gen_scalar(bin_voice* voice_state, int32_t count, int32_t* mix) {
+    bin_voice v = *voice_state;  // work on a local copy, kept in registers
     for (int32_t i = 0; i < count; ++i, mix += 2) {
         step_frame(v, [mix](uint32_t phase_l, uint32_t phase_r, int32_t factor) {
             mix[0] = add_wrap(mix[0], sine_sample(phase_l, factor));
@@ -136,12 +136,12 @@ void binaural_gen_scalar(binaural_voice* voice_state, int32_t count, int32_t* mi
     *voice_state = v;
 }
 
-void binaural_seek(binaural_voice* v, uint32_t frames) { seek_two_tone<binaural_phases>(*v, frames); }
+void bin_seek(bin_voice* v, uint32_t frames) { seek_two_tone<binaural_phases>(*v, frames); }
 
-void binaural_seek(voice* v, uint32_t frames) { binaural_seek(as_binaural(v), frames); }
+void bin_seek(voice* v, uint32_t frames) { bin_seek(as_bin(v), frames); }
 
-void binaural_dump(voice* voice_header, FILE* out) {
-    const binaural_voice* v = as_binaural(voice_header);
+void bin_dump(voice* voice_header, FILE* out) {
+    const bin_voice* v = as_bin(voice_header);
     std::fprintf(out, ":\n");
     std::fprintf(out, "    phase L: %08X, R: %08X\n", v->phase_1, v->phase_2);
     std::fprintf(out, "    carrier: %08X.%04X, inc %08X\n", static_cast<unsigned>(v->carrier),
@@ -151,8 +151,8 @@ void binaural_dump(voice* voice_header, FILE* out) {
     std::fprintf(out, "    amp:     %08X,      inc %08X\n", v->amp, static_cast<unsigned>(v->amp_inc));
 }
 
-void binaural_view(const voice* voice_header, double rate, tono_voice_view* out) {
-    const auto* v = static_cast<const binaural_voice*>(voice_header);
+void bin_view(const voice* voice_header, double rate, tono_voice_view* out) {
+    const auto* v = static_cast<const bin_voice*>(voice_header);
     // A phase increment of 2^32 is one cycle a frame; the fractions count
     // 1/65536 of an increment. `modulation` holds half the beat.
     const double hz_per_increment = rate / 4294967296.0;

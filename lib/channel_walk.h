@@ -67,12 +67,12 @@ void seek_walk(Cursor& cursor, int32_t start, int32_t end) {
 // type.
 struct channel_cursor {
     channel* ch;
-    voice* current() const { return ch->sounding; }
+    voice* current() const { return ch->cur; }
     void advance() {
-        voice* from = ch->sounding;
+        voice* from = ch->cur;
         voice* to = from->next;
-        if (from->type == to->type) from->type->hand_over(from, to);
-        ch->sounding = to;
+        if (from->type == to->type) from->type->xfer(from, to);
+        ch->cur = to;
     }
 };
 

@@ -27,7 +27,7 @@ void release_voices(channel* ch) {
         ch->first = v->next;
         release_voice(v);
     }
-    ch->sounding = ch->last = nullptr;
+    ch->cur = ch->last = nullptr;
 }
 
 }  // namespace

@@ -13,12 +13,12 @@
 namespace zoverar {
 
 // One numbered channel: a time-ordered list of voices from `first`, of which
-// `sounding` sounds now. Voices before it have been played.
+// `cur` is sounding now. Voices before `cur` have been played.
 struct channel {
     channel* next;
     int32_t num;
     voice* first;
-    voice* sounding;
+    voice* cur;
     voice* last;  // tail of the list, so that appending in time order is O(1)
 };
 

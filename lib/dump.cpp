@@ -26,7 +26,7 @@ void tono_debug_dump(tono_ctx* ctx, FILE* out) {
         std::fprintf(out, "Channel %d:\n", ch->num);
         for (voice* v = ch->first; v != nullptr; v = v->next) {
             std::fprintf(out, "  %lld ms", milliseconds(ctx, v->time));
-            if (v->silent) std::fputs(" (OFF)", out);
+            if (v->off) std::fputs(" (OFF)", out);
             v->type->dump(v, out);
         }
     }

@@ -90,7 +90,7 @@ bool noise_note(tono_ctx*, const char* spec, spec_notes& notes) {
     return kind != noise_text::other;
 }
 
-voice* noise_silent_copy(tono_ctx*, voice* v) {
+voice* noise_offdup(tono_ctx*, voice* v) {
     auto* dup = make_record<noise_voice>(*as_noise(v));
     dup->amp = 0;
     return dup;
@@ -106,7 +106,7 @@ void noise_slide(voice* v, voice* next) {
     const double frames = sub_wrap(to->time, from->time);
     from->amp_inc = amplitude_step(from->amp, to->amp, frames);
     // Out of or into a silence only the loudness moves.
-    if (from->silent || to->silent) return;
+    if (from->off || to->off) return;
     if (to->colour == from->colour) {
         // Back from a crossfade that was held half-way, if any.
         from->blend_inc = amplitude_step(from->blend, 0, frames);
@@ -119,7 +119,7 @@ void noise_slide(voice* v, voice* next) {
     from->blend_inc = amplitude_step(from->blend, 0xFFFFFFFFu, frames);
 }
 
-void noise_hand_over(voice* from, voice* to) {
+void noise_xfer(voice* from, voice* to) {
     noise_voice* before = as_noise(from);
     start_noise(before);
     as_noise(to)->position = before->position;

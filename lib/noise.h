@@ -41,10 +41,10 @@ voice* noise_init(tono_ctx* ctx, const char* spec, char** message);
 // Notes in `notes` what the text, when it is a noise's, plays otherwise than
 // it asks; false when the text is for another type.
 bool noise_note(tono_ctx* ctx, const char* spec, spec_notes& notes);
-voice* noise_silent_copy(tono_ctx* ctx, voice* v);
+voice* noise_offdup(tono_ctx* ctx, voice* v);
 void noise_term(voice* v);
 void noise_slide(voice* v, voice* next);
-void noise_hand_over(voice* from, voice* to);
+void noise_xfer(voice* from, voice* to);
 void noise_gen(voice* v, int32_t count, int32_t* mix);
 void noise_dump(voice* v, FILE* out);
 void noise_view(const voice* v, double rate, tono_voice_view* out);

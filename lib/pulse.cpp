@@ -79,7 +79,7 @@ bool pulse_note(tono_ctx* ctx, const char* spec, spec_notes& notes) {
     return true;
 }
 
-voice* pulse_silent_copy(tono_ctx*, voice* v) {
+voice* pulse_offdup(tono_ctx*, voice* v) {
     auto* dup = make_record<pulse_voice>(*as_pulse(v));
     dup->amp = 0;
     return dup;
@@ -94,14 +94,14 @@ void pulse_slide(voice* v, voice* next) {
     const pulse_voice* to = as_pulse(next);
     const double frames = sub_wrap(to->time, from->time);
     // Out of or into a silence only the loudness moves.
-    if (!from->silent && !to->silent) {
+    if (!from->off && !to->off) {
         from->carrier_inc = frequency_step(sub_wrap(to->carrier, from->carrier), frames);
         from->modulation_inc = frequency_step(sub_wrap(to->modulation, from->modulation), frames);
     }
     from->amp_inc = amplitude_step(from->amp, to->amp, frames);
 }
 
-void pulse_hand_over(voice* from, voice* to) {
+void pulse_xfer(voice* from, voice* to) {
     as_pulse(to)->phase_1 = as_pulse(from)->phase_1;
     as_pulse(to)->phase_2 = as_pulse(from)->phase_2;
 }

@@ -23,10 +23,10 @@ voice* pulse_init(tono_ctx* ctx, const char* spec, char** message);
 // Notes in `notes` what the text, when it is a pulse's, plays otherwise than
 // it asks; false when the text is for another type.
 bool pulse_note(tono_ctx* ctx, const char* spec, spec_notes& notes);
-voice* pulse_silent_copy(tono_ctx* ctx, voice* v);
+voice* pulse_offdup(tono_ctx* ctx, voice* v);
 void pulse_term(voice* v);
 void pulse_slide(voice* v, voice* next);
-void pulse_hand_over(voice* from, voice* to);
+void pulse_xfer(voice* from, voice* to);
 void pulse_gen(voice* v, int32_t count, int32_t* mix);
 void pulse_dump(voice* v, FILE* out);
 void pulse_view(const voice* v, double rate, tono_voice_view* out);

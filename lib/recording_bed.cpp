@@ -77,7 +77,7 @@ voice* bed_init(tono_ctx* ctx, const char* spec, char** message) {
     return v;
 }
 
-voice* bed_silent_copy(tono_ctx*, voice* v) {
+voice* bed_offdup(tono_ctx*, voice* v) {
     auto* dup = make_record<bed_voice>(*as_bed(v));
     dup->amp = 0;
     return dup;
@@ -91,11 +91,11 @@ void bed_slide(voice* v, voice* next) {
     if (next == nullptr) return;
     const bed_voice* to = as_bed(next);
     // Between two recordings nothing slides, as between two kinds.
-    if (!from->silent && !to->silent && from->rec != to->rec) return;
+    if (!from->off && !to->off && from->rec != to->rec) return;
     from->amp_inc = amplitude_step(from->amp, to->amp, sub_wrap(to->time, from->time));
 }
 
-void bed_hand_over(voice* from, voice* to) {
+void bed_xfer(voice* from, voice* to) {
     // The same recording carries on where it is; another starts at its start.
     bed_voice* t = as_bed(to);
     if (as_bed(from)->rec == t->rec) t->index = as_bed(from)->index;

@@ -25,10 +25,10 @@ class spec_notes;
 // What a recording's text plays otherwise than it reads (an amplitude held
 // to 0..100 %); false when the text names no recording.
 bool bed_note(const char* spec, spec_notes& notes);
-voice* bed_silent_copy(tono_ctx* ctx, voice* v);
+voice* bed_offdup(tono_ctx* ctx, voice* v);
 void bed_term(voice* v);
 void bed_slide(voice* v, voice* next);
-void bed_hand_over(voice* from, voice* to);
+void bed_xfer(voice* from, voice* to);
 void bed_gen(voice* v, int32_t count, int32_t* mix);
 void bed_dump(voice* v, FILE* out);
 // The name of the recording the voice plays (null for a silence).

@@ -29,7 +29,7 @@ void generate(tono_ctx* ctx, int32_t* mix, int32_t count) {
     const int32_t start = ctx->now.load(std::memory_order_relaxed);
     const int32_t end = add_wrap(start, count);
     for (channel* ch = ctx->channels; ch != nullptr; ch = ch->next)
-        if (ch->sounding != nullptr) render_channel(ch, mix, start, end);
+        if (ch->cur != nullptr) render_channel(ch, mix, start, end);
     // Stored once, after every channel: another thread may be reading it.
     ctx->now.store(end, std::memory_order_relaxed);
 }
@@ -54,7 +54,7 @@ void tono_skip(tono_ctx* ctx, int32_t count) {
     const int32_t start = ctx->now.load(std::memory_order_relaxed);
     const int32_t end = add_wrap(start, count);
     for (channel* ch = ctx->channels; ch != nullptr; ch = ch->next) {
-        if (ch->sounding == nullptr) continue;
+        if (ch->cur == nullptr) continue;
         channel_cursor cursor{ch};
         seek_walk(cursor, start, end);
     }

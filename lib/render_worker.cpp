@@ -37,13 +37,13 @@ struct channel_image {
 
     void reset() {
         slot = 0;
-        cur = source->sounding->type->copy(source->sounding, slots[0]);
+        cur = source->cur->type->copy(source->cur, slots[0]);
     }
     voice* current() { return cur; }
     void advance() {
         slot ^= 1;
         voice* to = cur->next->type->copy(cur->next, slots[slot]);
-        if (cur->type == to->type) cur->type->hand_over(cur, to);
+        if (cur->type == to->type) cur->type->xfer(cur, to);
         cur = to;
     }
 };
@@ -51,7 +51,7 @@ struct channel_image {
 // Every voice of the channel from its current one on is of a type whose
 // record an image can hold.
 bool imageable(const channel* ch) {
-    for (const voice* v = ch->sounding; v != nullptr; v = v->next)
+    for (const voice* v = ch->cur; v != nullptr; v = v->next)
         if (!imageable(v->type)) return false;
     return true;
 }
@@ -86,7 +86,7 @@ void rewind_worker(tono_worker* w) {
 tono_worker* tono_worker_new(tono_ctx* ctx) {
     std::size_t count = 0;
     for (const channel* ch = ctx->channels; ch != nullptr; ch = ch->next)
-        if (ch->sounding != nullptr) ++count;
+        if (ch->cur != nullptr) ++count;
 
     auto* w = new (std::nothrow) tono_worker{};
     if (w == nullptr) error("Out of memory");
@@ -100,7 +100,7 @@ tono_worker* tono_worker_new(tono_ctx* ctx) {
 
     std::size_t i = 0;
     for (const channel* ch = ctx->channels; ch != nullptr; ch = ch->next) {
-        if (ch->sounding == nullptr) continue;
+        if (ch->cur == nullptr) continue;
         if (!imageable(ch)) error("Render worker: channel %d holds a voice of another type", ch->num);
         w->channels[i++].source = ch;
     }

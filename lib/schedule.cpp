@@ -1,5 +1,5 @@
 // Event scheduling: places an event on a channel, cutting what it replaces,
-// and sets up slides and the silent copies that fade-ins start from.
+// and sets up slides and off-duplicates.
 #include <cstring>
 #include <new>
 
@@ -61,14 +61,14 @@ voice* make_silence(tono_ctx* ctx, const voice_type* type, int32_t time) {
     voice* v = type->init(ctx, "-", &message);
     std::free(message);  // every type accepts "-"; nothing to report
     v->type = type;
-    v->silent = 1;
+    v->off = 1;
     v->time = time;
     return v;
 }
 
 // Releases the voices already played: afterwards `first` is `cur`.
 void prune_played(channel* ch) {
-    while (ch->first != ch->sounding) {
+    while (ch->first != ch->cur) {
         voice* played = ch->first;
         ch->first = played->next;
         release_voice(played);
@@ -92,7 +92,7 @@ voice* find_predecessor(tono_ctx* ctx, channel* ch, int32_t time, const replaced
     release_from(ch->first, report);
     voice* silence = make_silence(ctx, silence_type, ctx->now.load(std::memory_order_relaxed));
     silence->channel = ch->num;
-    ch->first = ch->sounding = ch->last = silence;
+    ch->first = ch->cur = ch->last = silence;
     return silence;
 }
 
@@ -132,14 +132,14 @@ voice* make_voice(tono_ctx* ctx, const char* spec, char** message) {
 void start_slide(tono_ctx* ctx, voice* pred, voice* target) {
     const int32_t now = ctx->now.load(std::memory_order_relaxed);
     if (time_before(pred->time, now)) pred->time = now;  // never from the past
-    if (pred->silent) {
+    if (pred->off) {
         // Out of a silence: fade in from a copy of the target at zero loudness.
-        voice* dup = target->type->silent_copy(ctx, target);
+        voice* dup = target->type->offdup(ctx, target);
         dup->next = target;
         dup->prev = pred;
         target->prev = dup;
         dup->time = pred->time;
-        dup->silent = 1;
+        dup->off = 1;
         pred->next = dup;
         pred = dup;
     }
@@ -175,7 +175,7 @@ char* tono_set_tagged(tono_ctx* ctx, int32_t channel_num, int32_t time, int slid
         char* message = nullptr;
         target = make_voice(ctx, spec, &message);
         if (target == nullptr) return message;  // nothing is added
-        target->silent = 0;
+        target->off = 0;
         target->time = time;
     }
     target->tag = tag;

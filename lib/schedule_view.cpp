@@ -66,7 +66,7 @@ void describe(const voice* v, double rate, tono_voice_view* out) {
     *out = tono_voice_view{};
     if (v->type->view != nullptr) v->type->view(v, rate, out);
     out->time = v->time;
-    out->silent = v->silent;
+    out->silent = v->off;
 }
 
 // Amplitudes in the engine's own units, 1/4294967295 of full scale, in which
@@ -141,9 +141,9 @@ tono_schedule_view* tono_view(tono_ctx* ctx) {
     std::vector<const channel*> channels;
     std::size_t voices = 0;
     for (const channel* ch = ctx->channels; ch != nullptr; ch = ch->next) {
-        if (ch->sounding == nullptr) continue;
+        if (ch->cur == nullptr) continue;
         channels.push_back(ch);
-        for (const voice* v = ch->sounding; v != nullptr; v = v->next) voices += sounds(v, now);
+        for (const voice* v = ch->cur; v != nullptr; v = v->next) voices += sounds(v, now);
     }
     std::sort(channels.begin(), channels.end(),
               [](const channel* a, const channel* b) { return a->num < b->num; });
@@ -162,7 +162,7 @@ tono_schedule_view* tono_view(tono_ctx* ctx) {
     view->channels = channel_views;
     for (const channel* ch : channels) {
         tono_channel_view* cv = new (channel_views++) tono_channel_view{ch->num, 0, voice_views};
-        for (const voice* v = ch->sounding; v != nullptr; v = v->next) {
+        for (const voice* v = ch->cur; v != nullptr; v = v->next) {
             if (!sounds(v, now)) continue;
             describe(v, ctx->rate, new (voice_views++) tono_voice_view{});
             *names++ = v->type == recording_type ? bed_name(v) : nullptr;

@@ -23,7 +23,7 @@ struct noting_type {
 };
 bool recording_note(tono_ctx*, const char* spec, spec_notes& notes) { return bed_note(spec, notes); }
 constexpr noting_type noting_types[] = {
-    {bed_init, recording_note}, {binaural_init, binaural_note}, {noise_init, noise_note}, {pulse_init, pulse_note}};
+    {bed_init, recording_note}, {bin_init, bin_note}, {noise_init, noise_note}, {pulse_init, pulse_note}};
 
 const noting_type* noting_of(const voice_type& type) {
     for (const noting_type& noting : noting_types)

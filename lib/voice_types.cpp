@@ -9,13 +9,13 @@
 namespace zoverar {
 
 const voice_type voice_types[] = {
-    {bed_init, bed_silent_copy, bed_term, bed_slide, bed_hand_over, bed_gen, bed_dump, bed_view, bed_seek,
+    {bed_init, bed_offdup, bed_term, bed_slide, bed_xfer, bed_gen, bed_dump, bed_view, bed_seek,
      sizeof(bed_voice), copy_voice_record<bed_voice>},
-    {binaural_init, binaural_silent_copy, binaural_term, binaural_slide, binaural_hand_over, binaural_gen,
-     binaural_dump, binaural_view, binaural_seek, sizeof(binaural_voice), copy_voice_record<binaural_voice>},
-    {noise_init, noise_silent_copy, noise_term, noise_slide, noise_hand_over, noise_gen, noise_dump, noise_view,
+    {bin_init, bin_offdup, bin_term, bin_slide, bin_xfer, bin_gen,
+     bin_dump, bin_view, bin_seek, sizeof(bin_voice), copy_voice_record<bin_voice>},
+    {noise_init, noise_offdup, noise_term, noise_slide, noise_xfer, noise_gen, noise_dump, noise_view,
      noise_seek, sizeof(noise_voice), copy_voice_record<noise_voice>},
-    {pulse_init, pulse_silent_copy, pulse_term, pulse_slide, pulse_hand_over, pulse_gen, pulse_dump, pulse_view,
+    {pulse_init, pulse_offdup, pulse_term, pulse_slide, pulse_xfer, pulse_gen, pulse_dump, pulse_view,
      pulse_seek, sizeof(pulse_voice), copy_voice_record<pulse_voice>},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr},
 };

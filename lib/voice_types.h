@@ -19,7 +19,7 @@ struct voice {
     voice* next;             // next voice of the channel, in time order
     voice* prev;             // the voice before, kept by the scheduler only
     int32_t time;            // frame at which the voice starts to sound
-    int silent;              // 1 for a silence voice, or the silent copy a fade-in starts from
+    int off;                 // 1 for a silence voice or an off-duplicate
     const voice_type* type;  // a row of `voice_types`
     int32_t channel;         // its channel's number, set when it is linked
     int32_t tag;             // the caller's tag of the event that made it, 0 for none
@@ -33,7 +33,7 @@ struct voice_type {
     // it is but is wrong. Must accept "-" as a silent voice.
     voice* (*init)(tono_ctx* ctx, const char* spec, char** message);
     // A copy of `v`, header included, with zero loudness.
-    voice* (*silent_copy)(tono_ctx* ctx, voice* v);
+    voice* (*offdup)(tono_ctx* ctx, voice* v);
     // Releases an unlinked voice.
     void (*term)(voice* v);
     // With null: hold steady. With the following voice: per-frame changes
@@ -41,7 +41,7 @@ struct voice_type {
     void (*slide)(voice* v, voice* next);
     // Hands the running state (phases) from the voice that stops to the one
     // that starts. Only called between voices of the same type.
-    void (*hand_over)(voice* from, voice* to);
+    void (*xfer)(voice* from, voice* to);
     // Adds `count` (at least 1) frames into the stereo mix at `mix`.
     void (*gen)(voice* v, int32_t count, int32_t* mix);
     // Writes the type's part of the voice's debug dump entry.

@@ -32,8 +32,8 @@ void render(two_tone* v, int32_t steps, int32_t* mix) { render_two_tone<binaural
 
 }  // namespace
 
-void binaural_gen_avx2(binaural_voice* v, int32_t count, int32_t* mix) {
-    gen_in_stretches<LANES>(v, count, mix, binaural_gen_scalar, render);
+void bin_gen_avx2(bin_voice* v, int32_t count, int32_t* mix) {
+    gen_in_stretches<LANES>(v, count, mix, bin_gen_scalar, render);
 }
 
 }  // namespace zoverar

@@ -8,7 +8,7 @@
 
 namespace zoverar {
 
-void binaural_gen_avx512(binaural_voice* v, int32_t count, int32_t* mix) { binaural_gen_lanes(v, count, mix); }
+void bin_gen_avx512(bin_voice* v, int32_t count, int32_t* mix) { bin_gen_lanes(v, count, mix); }
 
 }  // namespace zoverar
 

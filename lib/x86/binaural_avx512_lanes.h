@@ -11,7 +11,7 @@ namespace zoverar {
 namespace {
 
 // Renders `steps` times sixteen frames of a voice that steps linearly.
-AVX512_LANES void binaural_render_lanes(two_tone* v, int32_t steps, int32_t* mix) {
+AVX512_LANES void bin_render_lanes(two_tone* v, int32_t steps, int32_t* mix) {
     using namespace lanes16;
     accumulator carrier = accumulator_lanes(v->carrier, v->carrier_frac, v->carrier_inc);
     accumulator half_beat = accumulator_lanes(v->modulation, v->modulation_frac, v->modulation_inc);
@@ -35,8 +35,8 @@ AVX512_LANES void binaural_render_lanes(two_tone* v, int32_t steps, int32_t* mix
     v->amp = first_lane(amp.value);
 }
 
-void binaural_gen_lanes(binaural_voice* v, int32_t count, int32_t* mix) {
-    gen_in_stretches<lanes16::LANES>(v, count, mix, binaural_gen_scalar, binaural_render_lanes);
+void bin_gen_lanes(bin_voice* v, int32_t count, int32_t* mix) {
+    gen_in_stretches<lanes16::LANES>(v, count, mix, bin_gen_scalar, bin_render_lanes);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace zoverar {
 
 namespace {
 
-constexpr loop_set scalar_loops{dither_reduce_scalar, binaural_gen_scalar, pulse_gen_scalar, noise_gen_scalar};
+constexpr loop_set scalar_loops{dither_reduce_scalar, bin_gen_scalar, pulse_gen_scalar, noise_gen_scalar};
 
 
 // The one-frame loops from the start, so that no loop is ever missing; the
@@ -34,7 +34,7 @@ bool wide_candidates(loop_set* wide) {
     }
 #if ZOVERAR_HAVE_AVX512_CODE
     if (cpu_allows_avx512()) {
-        *wide = {dither_reduce_avx512, binaural_gen_avx512, pulse_gen_avx512, noise_gen_avx512};
+        *wide = {dither_reduce_avx512, bin_gen_avx512, pulse_gen_avx512, noise_gen_avx512};
         return true;
     }
 #endif
@@ -159,7 +159,7 @@ bool reductions_agree(decltype(loop_set::dither_reduce) wide) {
 
 loop_set lesser_loops() {
 #if ZOVERAR_HAVE_AVX2_CODE
-    if (cpu_allows_avx2()) return {dither_reduce_avx2, binaural_gen_avx2, pulse_gen_avx2, noise_gen_avx2};
+    if (cpu_allows_avx2()) return {dither_reduce_avx2, bin_gen_avx2, pulse_gen_avx2, noise_gen_avx2};
 #endif
     return scalar_loops;
 }
@@ -167,8 +167,8 @@ loop_set lesser_loops() {
 bool loops_agree_with_scalar(const loop_set& wide, tono_ctx* ctx) {
     bool agree = reductions_agree(wide.dither_reduce);
     for (const two_tone& t : two_tone_states) {
-        agree = agree && voice_loops_agree(wide.binaural_gen, binaural_gen_scalar, two_tone_voice<binaural_voice>(t),
-                                           same_two_tone<binaural_voice>);
+        agree = agree && voice_loops_agree(wide.bin_gen, bin_gen_scalar, two_tone_voice<bin_voice>(t),
+                                           same_two_tone<bin_voice>);
         agree = agree && voice_loops_agree(wide.pulse_gen, pulse_gen_scalar, two_tone_voice<pulse_voice>(t),
                                            same_two_tone<pulse_voice>);
     }

@@ -22,7 +22,7 @@ namespace zoverar {
 // One variant of every loop.
 struct loop_set {
     uint16_t (*dither_reduce)(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
-    void (*binaural_gen)(binaural_voice* v, int32_t count, int32_t* mix);
+    void (*bin_gen)(bin_voice* v, int32_t count, int32_t* mix);
     void (*pulse_gen)(pulse_voice* v, int32_t count, int32_t* mix);
     void (*noise_gen)(noise_voice* v, int32_t count, int32_t* mix);
 };

@@ -85,11 +85,11 @@ std::vector<voice*> voices_of(const channel* ch) {
 // voice after `first` links back to the one before it.
 void check_links(const channel* ch) {
     const std::vector<voice*> list = voices_of(ch);
-    check(list.empty() ? ch->last == nullptr && ch->sounding == nullptr : ch->last == list.back(), "tail");
+    check(list.empty() ? ch->last == nullptr && ch->cur == nullptr : ch->last == list.back(), "tail");
     bool cur_found = list.empty();
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i > 0) check(list[i]->prev == list[i - 1], "back link");
-        cur_found = cur_found || list[i] == ch->sounding;
+        cur_found = cur_found || list[i] == ch->cur;
     }
     check(cur_found, "current voice on the list");
 }
@@ -111,7 +111,7 @@ void event(tono_ctx* ctx, int32_t num, int32_t time, int slide, const std::strin
     if (before != nullptr) {
         std::vector<voice*> list = voices_of(before);
         std::size_t from = 0;
-        while (from < list.size() && list[from] != before->sounding) ++from;
+        while (from < list.size() && list[from] != before->cur) ++from;
         std::size_t keep = 0;
         for (std::size_t i = from; i < list.size(); ++i)
             if (time_before(list[i]->time, time)) keep = i - from + 1;
@@ -121,7 +121,7 @@ void event(tono_ctx* ctx, int32_t num, int32_t time, int slide, const std::strin
     // Without a voice earlier than the event the channel starts over with a
     // silence, which is then the predecessor. Read before the call: a wrong
     // cut would release the voice.
-    const bool pred_off = kept.empty() ? true : kept.back()->silent != 0;
+    const bool pred_off = kept.empty() ? true : kept.back()->off != 0;
 
     char* message = tono_set(ctx, num, time, slide, text.c_str());
     if (message != nullptr) {
@@ -131,7 +131,7 @@ void event(tono_ctx* ctx, int32_t num, int32_t time, int slide, const std::strin
 
     channel* ch = find(ctx, num);
     check(ch != nullptr, "channel made");
-    check(ch->first == ch->sounding, "played voices pruned");
+    check(ch->first == ch->cur, "played voices pruned");
     check_links(ch);
     const std::vector<voice*> after = voices_of(ch);
     const std::size_t base = kept.empty() ? 1 : kept.size();

@@ -14,7 +14,7 @@ uint16_t dither_reduce_avx512_emulated(const int32_t* mix, int16_t* out, int32_t
     return dither_reduce_lanes(mix, out, frames, d);
 }
 
-void binaural_gen_avx512_emulated(binaural_voice* v, int32_t count, int32_t* mix) { binaural_gen_lanes(v, count, mix); }
+void bin_gen_avx512_emulated(bin_voice* v, int32_t count, int32_t* mix) { bin_gen_lanes(v, count, mix); }
 
 void pulse_gen_avx512_emulated(pulse_voice* v, int32_t count, int32_t* mix) { pulse_gen_lanes(v, count, mix); }
 

@@ -12,7 +12,7 @@
 namespace zoverar::testing {
 
 uint16_t dither_reduce_avx512_emulated(const int32_t* mix, int16_t* out, int32_t frames, uint16_t d);
-void binaural_gen_avx512_emulated(binaural_voice* v, int32_t count, int32_t* mix);
+void bin_gen_avx512_emulated(bin_voice* v, int32_t count, int32_t* mix);
 void pulse_gen_avx512_emulated(pulse_voice* v, int32_t count, int32_t* mix);
 void noise_gen_avx512_emulated(noise_voice* v, int32_t count, int32_t* mix);
 

@@ -1,5 +1,5 @@
 // The binaural beat voice: reading spec texts, rendering frames,
-// sliding, hand-over and silent copies.
+// sliding, hand-over and off-duplicates.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,8 +14,8 @@ namespace {
 
 // Every field of a binaural record, header included, so that records
 // compare field by field and their padding takes no part.
-auto fields(const binaural_voice& v) {
-    return std::tuple(v.next, v.prev, v.time, v.silent, v.type, v.channel, v.phase_1, v.phase_2, v.carrier,
+auto fields(const bin_voice& v) {
+    return std::tuple(v.next, v.prev, v.time, v.off, v.type, v.channel, v.phase_1, v.phase_2, v.carrier,
                       v.modulation, v.carrier_frac, v.modulation_frac, v.amp, v.carrier_inc, v.modulation_inc,
                       v.amp_inc);
 }
@@ -24,22 +24,22 @@ class BinauralTest : public ::testing::Test {
 protected:
     void SetUp() override { ctx = tono_init(44100); }
     void TearDown() override {
-        for (voice* v : made) binaural_term(v);
+        for (voice* v : made) bin_term(v);
         tono_term(ctx);
     }
 
     // A voice from `spec` at `time`, released at the end of the test.
-    binaural_voice* make(const char* spec, int32_t time = 0, int off = 0) {
+    bin_voice* make(const char* spec, int32_t time = 0, int off = 0) {
         char* message = nullptr;
-        voice* v = binaural_init(ctx, spec, &message);
+        voice* v = bin_init(ctx, spec, &message);
         EXPECT_EQ(message, nullptr) << message;
         std::free(message);
         if (v == nullptr) return nullptr;
         v->time = time;
-        v->silent = off;
+        v->off = off;
         v->type = &voice_types[BINAURAL_ROW];
         made.push_back(v);
-        return static_cast<binaural_voice*>(v);
+        return static_cast<bin_voice*>(v);
     }
 
     tono_ctx* ctx = nullptr;
@@ -58,17 +58,17 @@ void PrintTo(const SpecCase& c, std::ostream* os) { *os << "'" << c.spec << "'";
 class SpecConversionTest : public BinauralTest, public ::testing::WithParamInterface<SpecCase> {};
 
 TEST_P(SpecConversionTest, SetsCarrierBeatAndAmplitudeOnly) {
-    const binaural_voice* v = make(GetParam().spec);
+    const bin_voice* v = make(GetParam().spec);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->carrier, GetParam().carrier);
     EXPECT_EQ(v->modulation, GetParam().beat);
     EXPECT_EQ(v->amp, GetParam().amp);
-    binaural_voice rest = *v;
+    bin_voice rest = *v;
     rest.carrier = rest.modulation = 0;
     rest.amp = 0;
     rest.time = 0;  // the header is the test's
     rest.type = nullptr;
-    const binaural_voice zero{};
+    const bin_voice zero{};
     EXPECT_EQ(fields(rest), fields(zero)) << "every other field must be zero";
 }
 
@@ -90,7 +90,7 @@ TEST_F(BinauralTest, BadAndForeignSpecTextsAreToldApart) {
     const char* bad[] = {"200 10/50", "200+/50", "200+10", "200+10/50 ", "200/50x", "A4", "200+10@4/50"};
     for (const char* spec : bad) {
         char* message = nullptr;
-        EXPECT_EQ(binaural_init(ctx, spec, &message), nullptr) << spec;
+        EXPECT_EQ(bin_init(ctx, spec, &message), nullptr) << spec;
         EXPECT_STREQ(message, "Bad binaural beat spec, expecting /<amp> at end") << spec;
         std::free(message);
     }
@@ -99,33 +99,33 @@ TEST_F(BinauralTest, BadAndForeignSpecTextsAreToldApart) {
     const char* foreign[] = {"x/50", "", "  ", "a4/50", "--", "200@10/40", "A3 @6/30", "200@/40", "200@"};
     for (const char* spec : foreign) {
         char* message = reinterpret_cast<char*>(1);  // must be cleared on entry
-        EXPECT_EQ(binaural_init(ctx, spec, &message), nullptr) << spec;
+        EXPECT_EQ(bin_init(ctx, spec, &message), nullptr) << spec;
         EXPECT_EQ(message, nullptr) << spec;
     }
 }
 
 TEST_F(BinauralTest, FirstFrameFromZeroPhases) {
-    binaural_voice* v = make("200+10/50");
+    bin_voice* v = make("200+10/50");
     int32_t mix[2] = {0, 0};
-    binaural_gen(v, 1, mix);
+    bin_gen(v, 1, mix);
     EXPECT_EQ(v->phase_1, 0x0130A554u);
     EXPECT_EQ(v->phase_2, 0x0121C8F8u);
     EXPECT_EQ(mix[0], 31340321);
     EXPECT_EQ(mix[1], 29813547);
-    binaural_gen(v, 1, mix);  // adds, never overwrites
+    bin_gen(v, 1, mix);  // adds, never overwrites
     EXPECT_GT(mix[0], 31340321 * 2);
 }
 
 TEST_F(BinauralTest, SlideBetweenTwoVoicesMeetsTheTargetWithoutPassingIt) {
-    binaural_voice* from = make("200+10/50", 0);
-    binaural_voice* to = make("300+4/10", 44100);
-    binaural_slide(from, to);
+    bin_voice* from = make("200+10/50", 0);
+    bin_voice* to = make("300+4/10", 44100);
+    bin_slide(from, to);
     EXPECT_EQ(from->carrier_inc, 14473135);
     EXPECT_EQ(from->modulation_inc, -434195);
     EXPECT_EQ(from->amp_inc, -38956);
 
     std::vector<int32_t> mix(2 * 44100);
-    binaural_gen(from, 44100, mix.data());
+    bin_gen(from, 44100, mix.data());
     EXPECT_EQ(from->carrier, 29217464);
     EXPECT_EQ(from->carrier_frac, 0xDE7C);
     EXPECT_EQ(from->amp, 429524047u);
@@ -135,28 +135,28 @@ TEST_F(BinauralTest, SlideBetweenTwoVoicesMeetsTheTargetWithoutPassingIt) {
 }
 
 TEST_F(BinauralTest, SlidesWithASilenceMoveTheAmplitudeOnly) {
-    binaural_voice* target = make("300+4/10", 44100);
-    auto* dup = static_cast<binaural_voice*>(binaural_silent_copy(ctx, target));
+    bin_voice* target = make("300+4/10", 44100);
+    auto* dup = static_cast<bin_voice*>(bin_offdup(ctx, target));
     made.push_back(dup);
     dup->time = 0;
-    dup->silent = 1;
-    binaural_slide(dup, target);
+    dup->off = 1;
+    bin_slide(dup, target);
     EXPECT_EQ(dup->carrier_inc, 0);
     EXPECT_EQ(dup->modulation_inc, 0);
     EXPECT_EQ(dup->amp_inc, 9739);
 
-    binaural_voice* sounding = make("200+10/50", 0);
-    binaural_voice* silence = make("-", 44100, 1);
-    binaural_slide(sounding, silence);
+    bin_voice* sounding = make("200+10/50", 0);
+    bin_voice* silence = make("-", 44100, 1);
+    bin_slide(sounding, silence);
     EXPECT_EQ(sounding->carrier_inc, 0);
     EXPECT_EQ(sounding->modulation_inc, 0);
     EXPECT_EQ(sounding->amp_inc, -48695);
 }
 
 TEST_F(BinauralTest, OneFrameSlideSaturatesAndCapsItsSteps) {
-    binaural_voice* from = make("0/0", 0);
-    binaural_voice* to = make("30000-50000/100", 1);
-    binaural_slide(from, to);
+    bin_voice* from = make("0/0", 0);
+    bin_voice* to = make("30000-50000/100", 1);
+    bin_slide(from, to);
     EXPECT_EQ(from->carrier_inc, 0x7FFF0000);
     EXPECT_EQ(from->modulation_inc, -2147483647);
     EXPECT_EQ(from->amp_inc, 2147483647);
@@ -175,48 +175,48 @@ TEST_F(BinauralTest, SlidesOfNoOrNegativeLengthCompleteWithoutFault) {
         {"200/50", "300/10", -10, -2147483647, 171798692},  // backwards: signs flip, still saturated
     };
     for (const auto& c : cases) {
-        binaural_voice* from = make(c.from, 100);
-        binaural_voice* to = make(c.to, 100 + c.length);
-        binaural_slide(from, to);
+        bin_voice* from = make(c.from, 100);
+        bin_voice* to = make(c.to, 100 + c.length);
+        bin_slide(from, to);
         EXPECT_EQ(from->carrier_inc, c.carrier_inc) << c.from << " to " << c.to << " over " << c.length;
         EXPECT_EQ(from->amp_inc, c.amp_inc) << c.from << " to " << c.to << " over " << c.length;
     }
 }
 
 TEST_F(BinauralTest, SlideWithNullClearsTheStepsOnly) {
-    binaural_voice* from = make("200+10/50", 0);
-    binaural_voice* to = make("300+4/10", 44100);
-    binaural_slide(from, to);
+    bin_voice* from = make("200+10/50", 0);
+    bin_voice* to = make("300+4/10", 44100);
+    bin_slide(from, to);
     int32_t mix[2 * 10] = {};
-    binaural_gen(from, 10, mix);
-    const binaural_voice before = *from;
-    binaural_slide(from, nullptr);
-    binaural_voice expected = before;
+    bin_gen(from, 10, mix);
+    const bin_voice before = *from;
+    bin_slide(from, nullptr);
+    bin_voice expected = before;
     expected.carrier_inc = expected.modulation_inc = expected.amp_inc = 0;
     EXPECT_EQ(fields(*from), fields(expected));
 }
 
 TEST_F(BinauralTest, XferHandsOverThePhasesOnly) {
-    binaural_voice* from = make("200+10/50");
-    binaural_voice* to = make("300+4/10", 10);
-    binaural_slide(to, from);
+    bin_voice* from = make("200+10/50");
+    bin_voice* to = make("300+4/10", 10);
+    bin_slide(to, from);
     int32_t mix[2 * 3] = {};
-    binaural_gen(from, 3, mix);
-    binaural_voice expected = *to;
+    bin_gen(from, 3, mix);
+    bin_voice expected = *to;
     expected.phase_1 = from->phase_1;
     expected.phase_2 = from->phase_2;
-    binaural_hand_over(from, to);
+    bin_xfer(from, to);
     EXPECT_EQ(fields(*to), fields(expected));
 }
 
 TEST_F(BinauralTest, OffDuplicateCopiesEverythingButTheAmplitude) {
-    binaural_voice* v = make("300+4/10", 77);
+    bin_voice* v = make("300+4/10", 77);
     v->next = v;
     int32_t mix[2 * 3] = {};
-    binaural_gen(v, 3, mix);
-    auto* dup = static_cast<binaural_voice*>(binaural_silent_copy(ctx, v));
+    bin_gen(v, 3, mix);
+    auto* dup = static_cast<bin_voice*>(bin_offdup(ctx, v));
     made.push_back(dup);
-    binaural_voice expected = *v;
+    bin_voice expected = *v;
     expected.amp = 0;
     EXPECT_EQ(fields(*dup), fields(expected));
     v->next = nullptr;

@@ -12,7 +12,7 @@ namespace zoverar::testing {
 
 // The 16-lane loops on the emulation, which agree with the one-frame loops.
 inline loop_set emulated_wide_loops() {
-    return {dither_reduce_avx512_emulated, binaural_gen_avx512_emulated, pulse_gen_avx512_emulated,
+    return {dither_reduce_avx512_emulated, bin_gen_avx512_emulated, pulse_gen_avx512_emulated,
             noise_gen_avx512_emulated};
 }
 
@@ -27,9 +27,9 @@ inline loop_set with_dither(decltype(loop_set::dither_reduce) f) {
     s.dither_reduce = f;
     return s;
 }
-inline loop_set with_binaural(decltype(loop_set::binaural_gen) f) {
+inline loop_set with_bin(decltype(loop_set::bin_gen) f) {
     loop_set s = emulated_wide_loops();
-    s.binaural_gen = f;
+    s.bin_gen = f;
     return s;
 }
 inline loop_set with_pulse(decltype(loop_set::pulse_gen) f) {
@@ -56,13 +56,13 @@ inline const faulty_set faulty_sets[] = {
          return frames > 16 ? static_cast<uint16_t>(end - 1) : end;
      })},
     {"a binaural loop whose sixteenth left sample is one off",
-     with_binaural([](binaural_voice* v, int32_t count, int32_t* mix) {
-         binaural_gen_avx512_emulated(v, count, mix);
+     with_bin([](bin_voice* v, int32_t count, int32_t* mix) {
+         bin_gen_avx512_emulated(v, count, mix);
          if (count >= 16) mix[30] += 1;
      })},
     {"a binaural loop that leaves the beat's fraction 1/65536 on",
-     with_binaural([](binaural_voice* v, int32_t count, int32_t* mix) {
-         binaural_gen_avx512_emulated(v, count, mix);
+     with_bin([](bin_voice* v, int32_t count, int32_t* mix) {
+         bin_gen_avx512_emulated(v, count, mix);
          if (v->modulation_frac < 0xFFFF) ++v->modulation_frac;
      })},
     {"a pulse loop whose first sample is one off",

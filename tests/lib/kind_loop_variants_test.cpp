@@ -46,7 +46,7 @@ std::vector<variant<noise_loop>> vector_noise_loops() {
 
 // A pulse voice in the running state of a binaural one: both are two-tone
 // states, read by each kind in its own way.
-pulse_voice pulse_state(const binaural_voice& b) {
+pulse_voice pulse_state(const bin_voice& b) {
     pulse_voice v{};
     static_cast<two_tone&>(v) = b;
     return v;
@@ -66,7 +66,7 @@ TEST_P(PulseLoopAgainstScalar, OnEdgeStates) {
 TEST_P(PulseLoopAgainstScalar, OverASeededSweep) {
     field_source field(20261223);
     for (int i = 0; i < 10000; ++i) {
-        const binaural_voice fields =
+        const bin_voice fields =
             state(field.any(), field.any(), field.any_signed(), field.any_signed(), field.fraction(), field.fraction(),
                   field.any(), field.frequency_step(), field.frequency_step(), field.amplitude_step());
         const int32_t count = field.length();

@@ -134,7 +134,7 @@ inline std::string describe(const noise_voice& v) {
 
 template <class Voice>
 bool same_state(const Voice& a, const Voice& b) {
-    return a.next == b.next && a.time == b.time && a.silent == b.silent && a.type == b.type &&
+    return a.next == b.next && a.time == b.time && a.off == b.off && a.type == b.type &&
            describe(a) == describe(b);
 }
 

@@ -24,23 +24,23 @@
 namespace zoverar::testing {
 namespace {
 
-using voice_loop = void (*)(binaural_voice*, int32_t, int32_t*);
+using voice_loop = void (*)(bin_voice*, int32_t, int32_t*);
 using reduction = uint16_t (*)(const int32_t*, int16_t*, int32_t, uint16_t);
 
 std::vector<variant<voice_loop>> vector_voice_loops() {
     std::vector<variant<voice_loop>> all;
 #if ZOVERAR_HAVE_AVX2_CODE
-    all.push_back({"avx2", binaural_gen_avx2, lacking_avx2()});
+    all.push_back({"avx2", bin_gen_avx2, lacking_avx2()});
 #endif
 #if ZOVERAR_HAVE_AVX512_CODE
-    all.push_back({"avx512", binaural_gen_avx512, lacking_avx512()});
+    all.push_back({"avx512", bin_gen_avx512, lacking_avx512()});
 #endif
-    all.push_back({"avx512_emulated", binaural_gen_avx512_emulated, ""});
+    all.push_back({"avx512_emulated", bin_gen_avx512_emulated, ""});
     return all;
 }
 
 std::vector<variant<voice_loop>> voice_loops() {
-    std::vector<variant<voice_loop>> all{{"scalar", binaural_gen_scalar, ""}};
+    std::vector<variant<voice_loop>> all{{"scalar", bin_gen_scalar, ""}};
     for (const auto& v : vector_voice_loops()) all.push_back(v);
     return all;
 }
@@ -57,9 +57,9 @@ std::vector<variant<reduction>> vector_reductions() {
     return all;
 }
 
-::testing::AssertionResult voice_loops_agree(const variant<voice_loop>& v, const binaural_voice& start, int32_t count,
+::testing::AssertionResult voice_loops_agree(const variant<voice_loop>& v, const bin_voice& start, int32_t count,
                                              int offset, uint32_t seed) {
-    return loops_agree(binaural_gen_scalar, v, start, count, offset, seed);
+    return loops_agree(bin_gen_scalar, v, start, count, offset, seed);
 }
 
 using VoiceLoop = LoopVariant<voice_loop>;
@@ -67,7 +67,7 @@ using VoiceLoop = LoopVariant<voice_loop>;
 TEST_P(VoiceLoop, GivesTheReferenceFrames) {
     const voice_loop loop = GetParam().loop;
     // '200+10/50' from zero phases: its first frame.
-    binaural_voice tone = state(0, 0, 19478310, 486958, 0, 0, 0x7FFFFFFF, 0, 0, 0);
+    bin_voice tone = state(0, 0, 19478310, 486958, 0, 0, 0x7FFFFFFF, 0, 0, 0);
     int32_t first[2] = {0, 0};
     loop(&tone, 1, first);
     EXPECT_EQ(tone.phase_1, 0x0130A554u);
@@ -76,7 +76,7 @@ TEST_P(VoiceLoop, GivesTheReferenceFrames) {
     EXPECT_EQ(first[1], 29813547);
 
     // The slide from '200+10/50' to '300+4/10' over a second.
-    binaural_voice slide = state(0, 0, 19478310, 486958, 0, 0, 0x7FFFFFFF, 14473135, -434195, -38956);
+    bin_voice slide = state(0, 0, 19478310, 486958, 0, 0, 0x7FFFFFFF, 14473135, -434195, -38956);
     std::vector<int32_t> mix(2 * 44100);
     loop(&slide, 44100, mix.data());
     EXPECT_EQ(slide.carrier, 29217464);
@@ -99,7 +99,7 @@ TEST_P(VoiceLoopAgainstScalar, OnEdgeStates) {
 TEST_P(VoiceLoopAgainstScalar, OverASeededSweep) {
     field_source field(20261222);
     for (int i = 0; i < 10000; ++i) {
-        const binaural_voice start =
+        const bin_voice start =
             state(field.any(), field.any(), field.any_signed(), field.any_signed(), field.fraction(), field.fraction(),
                   field.any(), field.frequency_step(), field.frequency_step(), field.amplitude_step());
         const int32_t count = field.length();
@@ -111,17 +111,17 @@ TEST_P(VoiceLoopAgainstScalar, OverASeededSweep) {
 INSTANTIATE_TEST_SUITE_P(Variants, VoiceLoopAgainstScalar, ::testing::ValuesIn(vector_voice_loops()), variant_name());
 
 // A voice below the output's smallest amplitude step adds nothing, and
-// binaural_gen only moves its state on, in closed form: the same state as the
+// bin_gen only moves its state on, in closed form: the same state as the
 // frame-by-frame loop reaches, and the mix untouched, for steady quiet
 // voices of any frequencies and slides, odd fractions and steps included.
 TEST(LoopVariants, QuietVoiceMovesOnAsTheScalarLoopMovesIt) {
     sin_table_setup();
     const variant<voice_loop> dispatched{
-        "binaural_gen", [](binaural_voice* v, int32_t n, int32_t* mix) { binaural_gen(v, n, mix); }, ""};
+        "bin_gen", [](bin_voice* v, int32_t n, int32_t* mix) { bin_gen(v, n, mix); }, ""};
     const uint32_t quiet_amps[] = {0, 1, 0xFFFFF, 0x100000};  // the last is the first audible step
     field_source field(20261225);
     for (int i = 0; i < 4000; ++i) {
-        const binaural_voice start =
+        const bin_voice start =
             state(field.any(), field.any(), field.any_signed(), field.any_signed(), field.fraction(), field.fraction(),
                   i % 2 == 0 ? quiet_amps[field.any() % 4] : field.any() & 0xFFFFF, field.frequency_step(),
                   field.frequency_step(), i % 5 == 0 ? field.amplitude_step() : 0);

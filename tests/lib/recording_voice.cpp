@@ -17,7 +17,7 @@ voice* rec_init(tono_ctx*, const char*, char** message) {
     return nullptr;
 }
 
-voice* rec_silent_copy(tono_ctx*, voice* v) { return new recording_voice(*as_rec(v)); }
+voice* rec_offdup(tono_ctx*, voice* v) { return new recording_voice(*as_rec(v)); }
 
 void rec_term(voice* v) {
     calls.push_back("term " + std::to_string(as_rec(v)->id));
@@ -26,8 +26,8 @@ void rec_term(voice* v) {
 
 void rec_slide(voice*, voice*) {}
 
-void rec_hand_over(voice* from, voice* to) {
-    calls.push_back("hand_over " + std::to_string(as_rec(from)->id) + ">" + std::to_string(as_rec(to)->id));
+void rec_xfer(voice* from, voice* to) {
+    calls.push_back("xfer " + std::to_string(as_rec(from)->id) + ">" + std::to_string(as_rec(to)->id));
 }
 
 void rec_gen(voice* v, int32_t count, int32_t* mix) {
@@ -44,9 +44,9 @@ void rec_dump(voice* v, FILE* out) { std::fprintf(out, " recording %d\n", as_rec
 
 }  // namespace
 
-const voice_type recording_type = {rec_init, rec_silent_copy, rec_term, rec_slide, rec_hand_over, rec_gen,
+const voice_type recording_type = {rec_init, rec_offdup, rec_term, rec_slide, rec_xfer, rec_gen,
                                    rec_dump, nullptr,         nullptr,  0,         nullptr};
-const voice_type other_recording_type = {rec_init, rec_silent_copy, rec_term, rec_slide, rec_hand_over, rec_gen,
+const voice_type other_recording_type = {rec_init, rec_offdup, rec_term, rec_slide, rec_xfer, rec_gen,
                                          rec_dump, nullptr,         nullptr,  0,         nullptr};
 
 call_log& recorded_calls() { return calls; }
@@ -70,7 +70,7 @@ channel* add_channel(tono_ctx* ctx, int32_t num, const std::vector<voice*>& voic
         voices[i + 1]->prev = voices[i];
     }
     if (!voices.empty()) {
-        ch->first = ch->sounding = voices.front();
+        ch->first = ch->cur = voices.front();
         ch->last = voices.back();
     }
     ch->next = ctx->channels;

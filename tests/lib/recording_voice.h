@@ -17,7 +17,7 @@ struct recording_voice : voice {
 };
 
 // One call made by the engine, as text: "gen 3 100+50" (voice 3 rendered 50
-// frames from frame 100 of the mix), "hand_over 1>2", "term 4".
+// frames from frame 100 of the mix), "xfer 1>2", "term 4".
 using call_log = std::vector<std::string>;
 
 // The calls since the last reset, and the start of the mix buffer that gen
@@ -26,7 +26,7 @@ call_log& recorded_calls();
 void set_mix_origin(const int32_t* origin);
 
 // The recording type, and a second one with the same operations but its own
-// identity (voices of the two never receive hand_over between them).
+// identity (voices of the two never receive xfer between them).
 extern const voice_type recording_type;
 extern const voice_type other_recording_type;
 

@@ -37,13 +37,13 @@ protected:
 
 TEST_F(RenderTest, VoiceStartingInsideABlockSplitsItExactly) {
     add_channel(ctx, 1, {make_recording_voice(1, 0), make_recording_voice(2, 100)});
-    EXPECT_EQ(render32(4096), (call_log{"gen 1 0+100", "hand_over 1>2", "gen 2 100+3996"}));
+    EXPECT_EQ(render32(4096), (call_log{"gen 1 0+100", "xfer 1>2", "gen 2 100+3996"}));
     EXPECT_EQ(tono_now(ctx), 4096);
 }
 
 TEST_F(RenderTest, VoiceAtTheBlocksEndIsSwitchedToAtThatEnd) {
     add_channel(ctx, 1, {make_recording_voice(1, 0), make_recording_voice(2, 64)});
-    EXPECT_EQ(render32(64), (call_log{"gen 1 0+64", "hand_over 1>2"}));
+    EXPECT_EQ(render32(64), (call_log{"gen 1 0+64", "xfer 1>2"}));
     EXPECT_EQ(render32(10), (call_log{"gen 2 0+10"}));
 }
 
@@ -54,8 +54,8 @@ TEST_F(RenderTest, VoicesInThePastArePassedOverWithXferButNoGen) {
     add_channel(ctx, 1,
                 {make_recording_voice(1, 0), make_recording_voice(2, 10), make_recording_voice(3, 499),
                  make_recording_voice(4, 500), make_recording_voice(5, 600)});
-    EXPECT_EQ(render32(200), (call_log{"hand_over 1>2", "hand_over 2>3", "hand_over 3>4", "gen 4 0+100",
-                                       "hand_over 4>5", "gen 5 100+100"}));
+    EXPECT_EQ(render32(200), (call_log{"xfer 1>2", "xfer 2>3", "xfer 3>4", "gen 4 0+100",
+                                       "xfer 4>5", "gen 5 100+100"}));
 }
 
 TEST_F(RenderTest, XferOnlyBetweenVoicesOfOneType) {
@@ -63,12 +63,12 @@ TEST_F(RenderTest, XferOnlyBetweenVoicesOfOneType) {
                 {make_recording_voice(1, 0), make_recording_voice(2, 5, &other_recording_type),
                  make_recording_voice(3, 5, &other_recording_type), make_recording_voice(4, 8)});
     // Voices 2 and 3 share a start frame: 2 is switched through without gen.
-    EXPECT_EQ(render32(10), (call_log{"gen 1 0+5", "hand_over 2>3", "gen 3 5+3", "gen 4 8+2"}));
+    EXPECT_EQ(render32(10), (call_log{"gen 1 0+5", "xfer 2>3", "gen 3 5+3", "gen 4 8+2"}));
 }
 
 TEST_F(RenderTest, CountZeroSwitchesToDueVoicesAndRendersNothing) {
     add_channel(ctx, 1, {make_recording_voice(1, 0), make_recording_voice(2, 0), make_recording_voice(3, 1)});
-    EXPECT_EQ(render32(0), (call_log{"hand_over 1>2"}));
+    EXPECT_EQ(render32(0), (call_log{"xfer 1>2"}));
     EXPECT_EQ(tono_now(ctx), 0);
     EXPECT_EQ(mix[0], -1) << "nothing may be written for a count of 0";
 }
@@ -101,7 +101,7 @@ TEST_F(RenderTest, ClockWrapsAroundAndSwitchingFollowsTheSignedDifference) {
     // (a negative time) must still come after the positive times before it.
     ctx->now.store(2147483647 - 9);
     add_channel(ctx, 1, {make_recording_voice(1, 2147483647 - 9), make_recording_voice(2, -2147483647 - 1 + 5)});
-    EXPECT_EQ(render32(20), (call_log{"gen 1 0+15", "hand_over 1>2", "gen 2 15+5"}));
+    EXPECT_EQ(render32(20), (call_log{"gen 1 0+15", "xfer 1>2", "gen 2 15+5"}));
     EXPECT_EQ(tono_now(ctx), -2147483647 - 1 + 10);
 }
 

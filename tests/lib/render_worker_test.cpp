@@ -23,7 +23,7 @@ struct event {
 };
 
 // Voice changes and slides on and around the 4096-frame mix buffer's
-// boundaries, a silence and a silent copy due at one frame (8192), a
+// boundaries, a silence and an off-duplicate due at one frame (8192), a
 // fade out, a voice placed before the channel's silence, and phases and
 // frequencies that wrap.
 const std::vector<event> session = {

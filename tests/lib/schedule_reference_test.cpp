@@ -49,7 +49,7 @@ voice* silence(tono_ctx* ctx, const voice_type* type, int32_t time) {
     voice* v = type->init(ctx, "-", &message);
     std::free(message);
     v->type = type;
-    v->silent = 1;
+    v->off = 1;
     v->time = time;
     return v;
 }
@@ -73,7 +73,7 @@ std::string at_no_loudness(const char* spec) {
 char* set(tono_ctx* ctx, int32_t num, int32_t time, int slide, const char* spec) {
     const int32_t now = tono_now(ctx);
     channel* ch = find_channel(ctx, num);
-    while (ch->first != ch->sounding) {
+    while (ch->first != ch->cur) {
         voice* played = ch->first;
         ch->first = played->next;
         played->type->term(played);
@@ -84,7 +84,7 @@ char* set(tono_ctx* ctx, int32_t num, int32_t time, int slide, const char* spec)
     if (pred == nullptr) {
         release_from(ch->first);
         pred = silence(ctx, &voice_types[BINAURAL_ROW], now);
-        ch->first = ch->sounding = pred;
+        ch->first = ch->cur = pred;
     }
     release_from(pred->next);
     pred->next = nullptr;
@@ -102,7 +102,7 @@ char* set(tono_ctx* ctx, int32_t num, int32_t time, int slide, const char* spec)
             if (message != nullptr) return message;
         }
         if (target == nullptr) return strdup("Spec does not match any known voice type");
-        target->silent = 0;
+        target->off = 0;
         target->time = time;
     }
     pred->next = target;
@@ -110,11 +110,11 @@ char* set(tono_ctx* ctx, int32_t num, int32_t time, int slide, const char* spec)
     // A slide never starts in the past: from the voice before, or from now
     // if that started earlier.
     if (time_before(pred->time, now)) pred->time = now;
-    if (pred->silent) {
+    if (pred->off) {
         // Out of a silence the new voice fades in: from its own settings at
         // no loudness, a silence that stands where the slide starts.
         voice* from = make(ctx, at_no_loudness(spec), target->type);
-        from->silent = 1;
+        from->off = 1;
         from->time = pred->time;
         from->next = target;
         pred->next = from;
@@ -133,9 +133,9 @@ char* set(tono_ctx* ctx, int32_t num, int32_t time, int slide, const char* spec)
 std::string fingerprint(const channel* ch) {
     std::string text = "channel " + std::to_string(ch->num) + ":";
     for (voice* v = ch->first; v != nullptr; v = v->next) {
-        const auto* b = static_cast<const binaural_voice*>(v);
-        text += " [" + std::to_string(v->time) + (v->silent ? " off" : "") + " row " +
-                std::to_string(v->type - voice_types) + (v == ch->sounding ? " cur" : "");
+        const auto* b = static_cast<const bin_voice*>(v);
+        text += " [" + std::to_string(v->time) + (v->off ? " off" : "") + " row " +
+                std::to_string(v->type - voice_types) + (v == ch->cur ? " cur" : "");
         for (int64_t field : {int64_t{b->phase_1}, int64_t{b->phase_2}, int64_t{b->carrier}, int64_t{b->modulation},
                               int64_t{b->carrier_frac}, int64_t{b->modulation_frac}, int64_t{b->amp},
                               int64_t{b->carrier_inc}, int64_t{b->modulation_inc}, int64_t{b->amp_inc}})

@@ -1,5 +1,5 @@
 // Event scheduling: which voices a channel holds after a series of events,
-// the silences, silent copies and slides set up, and the rejected texts.
+// the silences, off-duplicates and slides set up, and the rejected texts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,14 +32,14 @@ std::string describe(tono_ctx* ctx, int32_t num) {
     if (ch == nullptr) return "no channel";
     std::string text;
     for (voice* v = ch->first; v != nullptr; v = v->next) {
-        const auto* b = static_cast<const binaural_voice*>(v);
+        const auto* b = static_cast<const bin_voice*>(v);
         if (!text.empty()) text += ' ';
         text += std::to_string(v->time) + "@" + std::to_string(std::lround(b->amp / 42949672.95));
-        if (v->silent) text += '~';
+        if (v->off) text += '~';
         if (b->amp_inc > 0) text += '+';
         if (b->amp_inc < 0) text += '-';
         if (b->carrier_inc != 0 || b->modulation_inc != 0) text += 'c';
-        if (v == ch->sounding) text += '*';
+        if (v == ch->cur) text += '*';
     }
     if (ch->last != nullptr && ch->last->next != nullptr) text += " (bad tail)";
     return text;
@@ -143,12 +143,12 @@ TEST(Schedule, SilenceAndDuplicateAreOfTheRightTypes) {
     const voice* dup = silence->next;
     const voice* target = dup->next;
     for (const voice* v : {silence, dup, target}) EXPECT_EQ(v->type, &voice_types[BINAURAL_ROW]);
-    const auto* d = static_cast<const binaural_voice*>(dup);
-    const auto* t = static_cast<const binaural_voice*>(target);
+    const auto* d = static_cast<const bin_voice*>(dup);
+    const auto* t = static_cast<const bin_voice*>(target);
     EXPECT_EQ(d->carrier, t->carrier);
     EXPECT_EQ(d->modulation, t->modulation);
     EXPECT_EQ(d->amp, 0u);
-    EXPECT_EQ(target->silent, 0);
+    EXPECT_EQ(target->off, 0);
     EXPECT_EQ(target->next, nullptr);
     tono_term(ctx);
 }

@@ -59,7 +59,7 @@ two_tone sought(const two_tone& start, uint32_t frames) {
 }
 
 const kind kinds[] = {
-    {"Binaural", stepped<binaural_voice, binaural_gen>, sought<binaural_voice, binaural_seek>},
+    {"Binaural", stepped<bin_voice, bin_gen>, sought<bin_voice, bin_seek>},
     {"Pulse", stepped<pulse_voice, pulse_gen>, sought<pulse_voice, pulse_seek>},
 };
 

@@ -23,7 +23,7 @@ bool chosen_here = false;
     } while (false)
 
 bool same_loops(const loop_set& a, const loop_set& b) {
-    return a.dither_reduce == b.dither_reduce && a.binaural_gen == b.binaural_gen && a.pulse_gen == b.pulse_gen &&
+    return a.dither_reduce == b.dither_reduce && a.bin_gen == b.bin_gen && a.pulse_gen == b.pulse_gen &&
            a.noise_gen == b.noise_gen;
 }
 

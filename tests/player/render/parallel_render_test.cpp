@@ -31,7 +31,7 @@ struct Event {
 
 // Voice changes, slides and silences on and around the multiples of 1000
 // and 4096 (the chunk lengths of the cases below) and of the 8192-frame
-// block, a silent copy due at a chunk's first frame, and a channel whose
+// block, an off-duplicate due at a chunk's first frame, and a channel whose
 // voice starts before its silence.
 const std::vector<Event> session = {
     {1, 0, 1, "200+10/30"},      {1, 999, 0, "300-4/20"},      {1, 1000, 1, "310+4/20"},

@@ -53,7 +53,7 @@ TEST(CutWarningsAgainstTheEngine, SameLinesAsTheEngineDropped) {
         std::set<int> kept;
         for (const zoverar::channel* ch = ctx->channels; ch != nullptr; ch = ch->next)
             for (const zoverar::voice* v = ch->first; v != nullptr; v = v->next)
-                if (!v->silent) kept.insert(lineOf.at({ch->num, v->time}));
+                if (!v->off) kept.insert(lineOf.at({ch->num, v->time}));
         std::set<int> dropped;
         for (int number = 1; number <= lines; ++number)
             if (!kept.contains(number)) dropped.insert(number);
