@@ -88,15 +88,15 @@ using reduction = uint16_t (*)(const int32_t*, int16_t*, int32_t, uint16_t);
 // A voice halfway through a slide from '200+10/50' to '300+4/10'.
 bin_voice sliding_voice() {
     bin_voice v{};
-    v.phase_1 = 0x12345678u;
-    v.phase_2 = 0x9ABCDEF0u;
+    v.phase_l = 0x12345678u;
+    v.phase_r = 0x9ABCDEF0u;
     v.carrier = 24000000;
-    v.modulation = 300000;
+    v.beat = 300000;
     v.carrier_frac = 0x1234;
-    v.modulation_frac = 0x8000;
+    v.beat_frac = 0x8000;
     v.amp = 0x50000000u;
     v.carrier_inc = 14473135;
-    v.modulation_inc = -434195;
+    v.beat_inc = -434195;
     v.amp_inc = -38956;
     return v;
 }
@@ -124,7 +124,7 @@ bool skipped(benchmark::State& state, const needs& n) {
 // The same voice holding its tones: only the amplitude moves.
 bin_voice steady_voice() {
     bin_voice v = sliding_voice();
-    v.carrier_inc = v.modulation_inc = 0;
+    v.carrier_inc = v.beat_inc = 0;
     return v;
 }
 

@@ -24,7 +24,7 @@ bin_voice* as_bin(voice* v) { return static_cast<bin_voice*>(v); }
 template <class Sample>
 void step_frame(bin_voice& v, Sample&& sample) {
     advance_two_tone<binaural_phases>(v);
-    sample(v.phase_1, v.phase_2, static_cast<int32_t>(v.amp >> 20));
+    sample(v.phase_l, v.phase_r, static_cast<int32_t>(v.amp >> 20));
     v.amp += static_cast<uint32_t>(v.amp_inc);
 }
 
@@ -70,7 +70,7 @@ voice* bin_init(tono_ctx* ctx, const char* spec, char** message) {
     auto* v = make_record<bin_voice>();
     const double rate = tono_rate(ctx);
     v->carrier = phase_increment(asked.carrier, rate);
-    v->modulation = saturate(std::floor(asked.beat * 4294967296.0 * 0.5 / rate + 0.5));
+    v->beat = saturate(std::floor(asked.beat * 4294967296.0 * 0.5 / rate + 0.5));
     v->amp = amplitude_of_percent(asked.percent);
     return v;
 }
@@ -96,24 +96,24 @@ void bin_term(voice* v) { delete as_bin(v); }
 void bin_slide(voice* v, voice* next) {
     bin_voice* from = as_bin(v);
     if (next == nullptr) {
-        from->carrier_inc = from->modulation_inc = from->amp_inc = 0;
+        from->carrier_inc = from->beat_inc = from->amp_inc = 0;
         return;
     }
     const bin_voice* to = as_bin(next);
     const double frames = sub_wrap(to->time, from->time);
     if (from->off || to->off) {
         // Out of or into a silence only the loudness moves.
-        from->carrier_inc = from->modulation_inc = 0;
+        from->carrier_inc = from->beat_inc = 0;
     } else {
         from->carrier_inc = frequency_step(sub_wrap(to->carrier, from->carrier), frames);
-        from->modulation_inc = frequency_step(sub_wrap(to->modulation, from->modulation), frames);
+        from->beat_inc = frequency_step(sub_wrap(to->beat, from->beat), frames);
     }
     from->amp_inc = amplitude_step(from->amp, to->amp, frames);
 }
 
 void bin_xfer(voice* from, voice* to) {
-    as_bin(to)->phase_1 = as_bin(from)->phase_1;
-    as_bin(to)->phase_2 = as_bin(from)->phase_2;
+    as_bin(to)->phase_l = as_bin(from)->phase_l;
+    as_bin(to)->phase_r = as_bin(from)->phase_r;
 }
 
 void bin_gen(voice* v, int32_t count, int32_t* mix) {
@@ -143,25 +143,25 @@ void bin_seek(voice* v, uint32_t frames) { bin_seek(as_bin(v), frames); }
 void bin_dump(voice* voice_header, FILE* out) {
     const bin_voice* v = as_bin(voice_header);
     std::fprintf(out, ":\n");
-    std::fprintf(out, "    phase L: %08X, R: %08X\n", v->phase_1, v->phase_2);
+    std::fprintf(out, "    phase L: %08X, R: %08X\n", v->phase_l, v->phase_r);
     std::fprintf(out, "    carrier: %08X.%04X, inc %08X\n", static_cast<unsigned>(v->carrier),
                  static_cast<unsigned>(v->carrier_frac), static_cast<unsigned>(v->carrier_inc));
-    std::fprintf(out, "    beat:    %08X.%04X, inc %08X\n", static_cast<unsigned>(v->modulation),
-                 static_cast<unsigned>(v->modulation_frac), static_cast<unsigned>(v->modulation_inc));
+    std::fprintf(out, "    beat:    %08X.%04X, inc %08X\n", static_cast<unsigned>(v->beat),
+                 static_cast<unsigned>(v->beat_frac), static_cast<unsigned>(v->beat_inc));
     std::fprintf(out, "    amp:     %08X,      inc %08X\n", v->amp, static_cast<unsigned>(v->amp_inc));
 }
 
 void bin_view(const voice* voice_header, double rate, tono_voice_view* out) {
     const auto* v = static_cast<const bin_voice*>(voice_header);
     // A phase increment of 2^32 is one cycle a frame; the fractions count
-    // 1/65536 of an increment. `modulation` holds half the beat.
+    // 1/65536 of an increment. `beat` holds half the beat.
     const double hz_per_increment = rate / 4294967296.0;
     out->kind = TONO_KIND_BINAURAL;
     out->carrier = (v->carrier + v->carrier_frac / 65536.0) * hz_per_increment;
-    out->beat = 2.0 * (v->modulation + v->modulation_frac / 65536.0) * hz_per_increment;
+    out->beat = 2.0 * (v->beat + v->beat_frac / 65536.0) * hz_per_increment;
     out->amplitude = v->amp / 4294967295.0;
     out->amplitude_step = v->amp_inc / 4294967295.0;
-    out->slides = v->carrier_inc != 0 || v->modulation_inc != 0 || v->amp_inc != 0;
+    out->slides = v->carrier_inc != 0 || v->beat_inc != 0 || v->amp_inc != 0;
 }
 
 }  // namespace zoverar

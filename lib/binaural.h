@@ -14,8 +14,8 @@ namespace zoverar {
 
 class spec_notes;
 
-// Its state: `phase_1` the left tone's, `phase_2` the right's, and
-// `modulation` half the beat as a phase increment (+left, -right).
+// Its state: `phase_l` the left tone's, `phase_r` the right's, and
+// `beat` half the beat as a phase increment (+left, -right).
 struct bin_voice : voice, two_tone {};
 
 voice* bin_init(tono_ctx* ctx, const char* spec, char** message);

@@ -14,8 +14,8 @@ namespace zoverar {
 
 class spec_notes;
 
-// Its state: `phase_1` the tone's, `phase_2` where in its pulse (0 the
-// silent trough), `modulation` the pulse's phase increment per frame, and
+// Its state: `phase_l` the tone's, `phase_r` where in its pulse (0 the
+// silent trough), `beat` the pulse rate as a phase increment per frame, and
 // `amp` the loudness at the pulse's crest.
 struct pulse_voice : voice, two_tone {};
 

@@ -1,8 +1,8 @@
 // The running state that the binaural and the pulse voice share, and the
 // stepping and seeking that both do alike. Each has two phases, two 32.16
-// frequencies that slide (the carrier and a second one, which the kinds
-// read differently), and a loudness that slides. The vector loops step this
-// state as it is.
+// frequencies that slide (the carrier and the beat, which a pulse reads as
+// its rate), and a loudness that slides. The fields keep the binaural
+// voice's names; the vector loops step this state as it is.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +13,15 @@
 namespace zoverar {
 
 struct two_tone {
-    uint32_t phase_1;          // binaural: the left tone's; pulse: the tone's. 2^32 is one cycle
-    uint32_t phase_2;          // binaural: the right tone's; pulse: the envelope's, 0 its silent trough
+    uint32_t phase_l;          // binaural: the left tone's; pulse: the tone's. 2^32 is one cycle
+    uint32_t phase_r;          // binaural: the right tone's; pulse: the envelope's, 0 its silent trough
     int32_t carrier;           // the carrier's phase increment per frame
-    int32_t modulation;        // binaural: half the beat, +left and -right; pulse: the pulse rate
+    int32_t beat;              // binaural: half the beat, +left and -right; pulse: the pulse rate
     int32_t carrier_frac;      // 1/65536 fractions of `carrier`, during slides
-    int32_t modulation_frac;   // 1/65536 fractions of `modulation`
+    int32_t beat_frac;         // 1/65536 fractions of `beat`
     uint32_t amp;              // fraction of full scale; 0xFFFFFFFF is 100 %
     int32_t carrier_inc;       // per-frame change of `carrier`, 16.16
-    int32_t modulation_inc;    // per-frame change of `modulation`, 16.16
+    int32_t beat_inc;          // per-frame change of `beat`, 16.16
     int32_t amp_inc;           // per-frame change of `amp`
 
     bool operator==(const two_tone&) const = default;
@@ -32,12 +32,12 @@ struct two_tone {
 // Then seeking may take the closed form, and the vector loops may step
 // eight or sixteen frames at once.
 constexpr bool steps_linearly(const two_tone& t) {
-    return fraction_in_range(t.carrier_frac) && fraction_in_range(t.modulation_frac) &&
-           t.carrier_inc <= MAX_FREQ_STEP && t.modulation_inc <= MAX_FREQ_STEP;
+    return fraction_in_range(t.carrier_frac) && fraction_in_range(t.beat_frac) &&
+           t.carrier_inc <= MAX_FREQ_STEP && t.beat_inc <= MAX_FREQ_STEP;
 }
 
 // How a kind's two phases advance each frame, from the whole parts of the
-// carrier and the modulation: `Phases::step_1(carrier, modulation)` and
+// carrier and the beat: `Phases::step_1(carrier, beat)` and
 // `step_2`, each linear in both, so that sums of whole parts advance a
 // phase as the frames' advances add up.
 //
@@ -45,10 +45,10 @@ constexpr bool steps_linearly(const two_tone& t) {
 // phases advance by the whole parts before the frequencies step.
 template <class Phases>
 void advance_two_tone(two_tone& t) {
-    t.phase_1 += Phases::step_1(static_cast<uint32_t>(t.carrier), static_cast<uint32_t>(t.modulation));
-    t.phase_2 += Phases::step_2(static_cast<uint32_t>(t.carrier), static_cast<uint32_t>(t.modulation));
+    t.phase_l += Phases::step_1(static_cast<uint32_t>(t.carrier), static_cast<uint32_t>(t.beat));
+    t.phase_r += Phases::step_2(static_cast<uint32_t>(t.carrier), static_cast<uint32_t>(t.beat));
     step_frequency(&t.carrier, &t.carrier_frac, t.carrier_inc);
-    step_frequency(&t.modulation, &t.modulation_frac, t.modulation_inc);
+    step_frequency(&t.beat, &t.beat_frac, t.beat_inc);
 }
 
 // Moves the state on by `frames` frames exactly as that many frames of the
@@ -66,13 +66,13 @@ void seek_two_tone(two_tone& t, uint32_t frames) {
     }
     if (frames == 0) return;
     const progression carrier = progress(t.carrier, t.carrier_frac, t.carrier_inc, frames);
-    const progression modulation = progress(t.modulation, t.modulation_frac, t.modulation_inc, frames);
-    t.phase_1 += Phases::step_1(carrier.sum, modulation.sum);
-    t.phase_2 += Phases::step_2(carrier.sum, modulation.sum);
+    const progression beat = progress(t.beat, t.beat_frac, t.beat_inc, frames);
+    t.phase_l += Phases::step_1(carrier.sum, beat.sum);
+    t.phase_r += Phases::step_2(carrier.sum, beat.sum);
     t.carrier = carrier.value;
     t.carrier_frac = carrier.frac;
-    t.modulation = modulation.value;
-    t.modulation_frac = modulation.frac;
+    t.beat = beat.value;
+    t.beat_frac = beat.frac;
     t.amp += frames * static_cast<uint32_t>(t.amp_inc);
 }
 

@@ -6,7 +6,7 @@
 // below).
 //
 // Each voice (a two_tone state) has two 32.16 frequencies, the carrier and
-// the modulation, that each frame steps by their 16.16 steps, and two
+// the beat, that each frame steps by their 16.16 steps, and two
 // phases, each advanced every frame by a sum or difference of the two (the
 // voice kind's `step_1` and `step_2`). While a fraction lies in 0..65535 and
 // its step is at most MAX_FREQ_STEP, a frequency steps exactly like a 48-bit
@@ -97,7 +97,7 @@ inline frequency_frames frames_of(int32_t whole, int32_t frac, int32_t inc) {
 }
 
 // Where the fractions carry. Each lane holds its frame's fraction of the
-// carrier in its low 16 bits and of the modulation in its high 16 bits, each biased by
+// carrier in its low 16 bits and of the beat in its high 16 bits, each biased by
 // 0x8000: a fraction stepped by eight frames' fraction carries exactly where
 // the 16-bit sum wraps, which a signed compare against the step, biased
 // alike, shows.
@@ -109,15 +109,15 @@ struct carry_watch {
 
 // The lanes whose fractions carried, as masks (bit i for lane i).
 struct carry_masks {
-    unsigned carrier, modulation;
+    unsigned carrier, beat;
 };
 
-AVX2_INLINE carry_watch watch_carries(const frequency_frames& carrier, const frequency_frames& modulation,
+AVX2_INLINE carry_watch watch_carries(const frequency_frames& carrier, const frequency_frames& beat,
                                       uint32_t carrier_step, uint32_t modulation_step) {
     alignas(32) uint32_t lanes[LANES];
     for (int lane = 0; lane < LANES; ++lane) {
         const int frame = frame_of_lane[lane];
-        lanes[lane] = (modulation.frac[frame] << 16 | carrier.frac[frame]) ^ 0x80008000u;
+        lanes[lane] = (beat.frac[frame] << 16 | carrier.frac[frame]) ^ 0x80008000u;
     }
     const uint32_t step = modulation_step << 16 | carrier_step;
     return {load(lanes), _mm256_set1_epi32(static_cast<int32_t>(step)),
@@ -218,31 +218,31 @@ AVX2_INLINE void add_to_mix(int32_t* mix, __m256i left, __m256i right) {
 template <class Kind, bool Sliding>
 __attribute__((target("avx2"))) void render_stretches(two_tone* v, int32_t steps, int32_t* mix) {
     const frequency_frames carrier = frames_of(v->carrier, v->carrier_frac, v->carrier_inc);
-    const frequency_frames modulation = frames_of(v->modulation, v->modulation_frac, v->modulation_inc);
+    const frequency_frames beat = frames_of(v->beat, v->beat_frac, v->beat_inc);
     const uint64_t carrier_leap = fixed48_after(0, 0, v->carrier_inc, LANES);
-    const uint64_t modulation_leap = fixed48_after(0, 0, v->modulation_inc, LANES);
+    const uint64_t modulation_leap = fixed48_after(0, 0, v->beat_inc, LANES);
     const uint32_t carrier_leap_whole = fixed48_whole(carrier_leap);
     const uint32_t modulation_leap_whole = fixed48_whole(modulation_leap);
 
     // Each lane's phases after its frame's advance, the sums of the eight
     // increments that follow its frame, and its amplitude.
-    alignas(32) uint32_t phase_1[LANES], phase_2[LANES], window_1[LANES], window_2[LANES], amp[LANES];
+    alignas(32) uint32_t phase_l[LANES], phase_r[LANES], window_1[LANES], window_2[LANES], amp[LANES];
     for (int lane = 0; lane < LANES; ++lane) {
         const int frame = frame_of_lane[lane];
-        phase_1[lane] = v->phase_1;
-        phase_2[lane] = v->phase_2;
+        phase_l[lane] = v->phase_l;
+        phase_r[lane] = v->phase_r;
         for (int t = 0; t <= frame; ++t) {
-            phase_1[lane] += Kind::step_1(carrier.whole[t], modulation.whole[t]);
-            phase_2[lane] += Kind::step_2(carrier.whole[t], modulation.whole[t]);
+            phase_l[lane] += Kind::step_1(carrier.whole[t], beat.whole[t]);
+            phase_r[lane] += Kind::step_2(carrier.whole[t], beat.whole[t]);
         }
         window_1[lane] = window_2[lane] = 0;
         for (int t = frame + 1; t <= frame + LANES; ++t) {
-            window_1[lane] += Kind::step_1(carrier.whole[t], modulation.whole[t]);
-            window_2[lane] += Kind::step_2(carrier.whole[t], modulation.whole[t]);
+            window_1[lane] += Kind::step_1(carrier.whole[t], beat.whole[t]);
+            window_2[lane] += Kind::step_2(carrier.whole[t], beat.whole[t]);
         }
         amp[lane] = v->amp + static_cast<uint32_t>(frame) * static_cast<uint32_t>(v->amp_inc);
     }
-    __m256i phases_1 = load(phase_1), phases_2 = load(phase_2);
+    __m256i phases_1 = load(phase_l), phases_2 = load(phase_r);
     __m256i windows_1 = load(window_1), windows_2 = load(window_2);
     __m256i amps = load(amp);
     const __m256i amp_leap = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(v->amp_inc) * LANES));
@@ -251,7 +251,7 @@ __attribute__((target("avx2"))) void render_stretches(two_tone* v, int32_t steps
     const __m256i window_leap_2 =
         _mm256_set1_epi32(static_cast<int32_t>(LANES * Kind::step_2(carrier_leap_whole, modulation_leap_whole)));
 
-    carry_watch watch = watch_carries(carrier, modulation, fixed48_frac(carrier_leap), fixed48_frac(modulation_leap));
+    carry_watch watch = watch_carries(carrier, beat, fixed48_frac(carrier_leap), fixed48_frac(modulation_leap));
     carry_masks carried = next_carries(&watch);  // of step 0's frames
 
     for (int32_t s = 0;;) {
@@ -269,7 +269,7 @@ __attribute__((target("avx2"))) void render_stretches(two_tone* v, int32_t steps
         const __m256i carrier_count =
             _mm256_add_epi32(load(carry_table[carried.carrier].after), load(carry_table[next.carrier].through));
         const __m256i modulation_count =
-            _mm256_add_epi32(load(carry_table[carried.modulation].after), load(carry_table[next.modulation].through));
+            _mm256_add_epi32(load(carry_table[carried.beat].after), load(carry_table[next.beat].through));
         windows_1 = _mm256_add_epi32(_mm256_add_epi32(windows_1, window_leap_1),
                                      Kind::step_1(carrier_count, modulation_count));
         windows_2 = _mm256_add_epi32(_mm256_add_epi32(windows_2, window_leap_2),
@@ -281,20 +281,20 @@ __attribute__((target("avx2"))) void render_stretches(two_tone* v, int32_t steps
     // the last step's final frame reached, the rest in closed form.
     const auto frames = static_cast<uint64_t>(steps) * LANES;
     const uint64_t carrier_end = fixed48_after(v->carrier, v->carrier_frac, v->carrier_inc, frames);
-    const uint64_t modulation_end = fixed48_after(v->modulation, v->modulation_frac, v->modulation_inc, frames);
-    v->phase_1 = static_cast<uint32_t>(_mm256_extract_epi32(phases_1, LAST_FRAME_LANE));
-    v->phase_2 = static_cast<uint32_t>(_mm256_extract_epi32(phases_2, LAST_FRAME_LANE));
+    const uint64_t modulation_end = fixed48_after(v->beat, v->beat_frac, v->beat_inc, frames);
+    v->phase_l = static_cast<uint32_t>(_mm256_extract_epi32(phases_1, LAST_FRAME_LANE));
+    v->phase_r = static_cast<uint32_t>(_mm256_extract_epi32(phases_2, LAST_FRAME_LANE));
     v->carrier = static_cast<int32_t>(fixed48_whole(carrier_end));
     v->carrier_frac = static_cast<int32_t>(fixed48_frac(carrier_end));
-    v->modulation = static_cast<int32_t>(fixed48_whole(modulation_end));
-    v->modulation_frac = static_cast<int32_t>(fixed48_frac(modulation_end));
+    v->beat = static_cast<int32_t>(fixed48_whole(modulation_end));
+    v->beat_frac = static_cast<int32_t>(fixed48_frac(modulation_end));
     v->amp += static_cast<uint32_t>(frames) * static_cast<uint32_t>(v->amp_inc);
 }
 
 // The same for a voice whose steps may both be 0.
 template <class Kind>
 void render_two_tone(two_tone* v, int32_t steps, int32_t* mix) {
-    if (v->carrier_inc == 0 && v->modulation_inc == 0)
+    if (v->carrier_inc == 0 && v->beat_inc == 0)
         render_stretches<Kind, false>(v, steps, mix);
     else
         render_stretches<Kind, true>(v, steps, mix);

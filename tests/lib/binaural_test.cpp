@@ -15,8 +15,8 @@ namespace {
 // Every field of a binaural record, header included, so that records
 // compare field by field and their padding takes no part.
 auto fields(const bin_voice& v) {
-    return std::tuple(v.next, v.prev, v.time, v.off, v.type, v.channel, v.phase_1, v.phase_2, v.carrier,
-                      v.modulation, v.carrier_frac, v.modulation_frac, v.amp, v.carrier_inc, v.modulation_inc,
+    return std::tuple(v.next, v.prev, v.time, v.off, v.type, v.channel, v.phase_l, v.phase_r, v.carrier,
+                      v.beat, v.carrier_frac, v.beat_frac, v.amp, v.carrier_inc, v.beat_inc,
                       v.amp_inc);
 }
 
@@ -61,10 +61,10 @@ TEST_P(SpecConversionTest, SetsCarrierBeatAndAmplitudeOnly) {
     const bin_voice* v = make(GetParam().spec);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->carrier, GetParam().carrier);
-    EXPECT_EQ(v->modulation, GetParam().beat);
+    EXPECT_EQ(v->beat, GetParam().beat);
     EXPECT_EQ(v->amp, GetParam().amp);
     bin_voice rest = *v;
-    rest.carrier = rest.modulation = 0;
+    rest.carrier = rest.beat = 0;
     rest.amp = 0;
     rest.time = 0;  // the header is the test's
     rest.type = nullptr;
@@ -108,8 +108,8 @@ TEST_F(BinauralTest, FirstFrameFromZeroPhases) {
     bin_voice* v = make("200+10/50");
     int32_t mix[2] = {0, 0};
     bin_gen(v, 1, mix);
-    EXPECT_EQ(v->phase_1, 0x0130A554u);
-    EXPECT_EQ(v->phase_2, 0x0121C8F8u);
+    EXPECT_EQ(v->phase_l, 0x0130A554u);
+    EXPECT_EQ(v->phase_r, 0x0121C8F8u);
     EXPECT_EQ(mix[0], 31340321);
     EXPECT_EQ(mix[1], 29813547);
     bin_gen(v, 1, mix);  // adds, never overwrites
@@ -121,7 +121,7 @@ TEST_F(BinauralTest, SlideBetweenTwoVoicesMeetsTheTargetWithoutPassingIt) {
     bin_voice* to = make("300+4/10", 44100);
     bin_slide(from, to);
     EXPECT_EQ(from->carrier_inc, 14473135);
-    EXPECT_EQ(from->modulation_inc, -434195);
+    EXPECT_EQ(from->beat_inc, -434195);
     EXPECT_EQ(from->amp_inc, -38956);
 
     std::vector<int32_t> mix(2 * 44100);
@@ -142,14 +142,14 @@ TEST_F(BinauralTest, SlidesWithASilenceMoveTheAmplitudeOnly) {
     dup->off = 1;
     bin_slide(dup, target);
     EXPECT_EQ(dup->carrier_inc, 0);
-    EXPECT_EQ(dup->modulation_inc, 0);
+    EXPECT_EQ(dup->beat_inc, 0);
     EXPECT_EQ(dup->amp_inc, 9739);
 
     bin_voice* sounding = make("200+10/50", 0);
     bin_voice* silence = make("-", 44100, 1);
     bin_slide(sounding, silence);
     EXPECT_EQ(sounding->carrier_inc, 0);
-    EXPECT_EQ(sounding->modulation_inc, 0);
+    EXPECT_EQ(sounding->beat_inc, 0);
     EXPECT_EQ(sounding->amp_inc, -48695);
 }
 
@@ -158,7 +158,7 @@ TEST_F(BinauralTest, OneFrameSlideSaturatesAndCapsItsSteps) {
     bin_voice* to = make("30000-50000/100", 1);
     bin_slide(from, to);
     EXPECT_EQ(from->carrier_inc, 0x7FFF0000);
-    EXPECT_EQ(from->modulation_inc, -2147483647);
+    EXPECT_EQ(from->beat_inc, -2147483647);
     EXPECT_EQ(from->amp_inc, 2147483647);
 }
 
@@ -192,7 +192,7 @@ TEST_F(BinauralTest, SlideWithNullClearsTheStepsOnly) {
     const bin_voice before = *from;
     bin_slide(from, nullptr);
     bin_voice expected = before;
-    expected.carrier_inc = expected.modulation_inc = expected.amp_inc = 0;
+    expected.carrier_inc = expected.beat_inc = expected.amp_inc = 0;
     EXPECT_EQ(fields(*from), fields(expected));
 }
 
@@ -203,8 +203,8 @@ TEST_F(BinauralTest, XferHandsOverThePhasesOnly) {
     int32_t mix[2 * 3] = {};
     bin_gen(from, 3, mix);
     bin_voice expected = *to;
-    expected.phase_1 = from->phase_1;
-    expected.phase_2 = from->phase_2;
+    expected.phase_l = from->phase_l;
+    expected.phase_r = from->phase_r;
     bin_xfer(from, to);
     EXPECT_EQ(fields(*to), fields(expected));
 }

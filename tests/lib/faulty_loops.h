@@ -63,7 +63,7 @@ inline const faulty_set faulty_sets[] = {
     {"a binaural loop that leaves the beat's fraction 1/65536 on",
      with_bin([](bin_voice* v, int32_t count, int32_t* mix) {
          bin_gen_avx512_emulated(v, count, mix);
-         if (v->modulation_frac < 0xFFFF) ++v->modulation_frac;
+         if (v->beat_frac < 0xFFFF) ++v->beat_frac;
      })},
     {"a pulse loop whose first sample is one off",
      with_pulse([](pulse_voice* v, int32_t count, int32_t* mix) {
@@ -73,7 +73,7 @@ inline const faulty_set faulty_sets[] = {
     {"a pulse loop that ends a quarter cycle on in its envelope",
      with_pulse([](pulse_voice* v, int32_t count, int32_t* mix) {
          pulse_gen_avx512_emulated(v, count, mix);
-         v->phase_2 += 0x40000000u;
+         v->phase_r += 0x40000000u;
      })},
     {"a noise loop whose last left sample is one off",
      with_noise([](noise_voice* v, int32_t count, int32_t* mix) {

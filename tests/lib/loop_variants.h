@@ -118,9 +118,9 @@ private:
 // texts are equal states.
 inline std::string describe(const two_tone& v) {
     std::ostringstream s;
-    s << std::hex << "phase " << v.phase_1 << "/" << v.phase_2 << " carrier " << v.carrier << "." << v.carrier_frac
-      << " inc " << v.carrier_inc << " modulation " << v.modulation << "." << v.modulation_frac << " inc "
-      << v.modulation_inc << " amp " << v.amp << " inc " << v.amp_inc;
+    s << std::hex << "phase " << v.phase_l << "/" << v.phase_r << " carrier " << v.carrier << "." << v.carrier_frac
+      << " inc " << v.carrier_inc << " beat " << v.beat << "." << v.beat_frac << " inc "
+      << v.beat_inc << " amp " << v.amp << " inc " << v.amp_inc;
     return s.str();
 }
 

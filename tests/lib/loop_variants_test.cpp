@@ -70,8 +70,8 @@ TEST_P(VoiceLoop, GivesTheReferenceFrames) {
     bin_voice tone = state(0, 0, 19478310, 486958, 0, 0, 0x7FFFFFFF, 0, 0, 0);
     int32_t first[2] = {0, 0};
     loop(&tone, 1, first);
-    EXPECT_EQ(tone.phase_1, 0x0130A554u);
-    EXPECT_EQ(tone.phase_2, 0x0121C8F8u);
+    EXPECT_EQ(tone.phase_l, 0x0130A554u);
+    EXPECT_EQ(tone.phase_r, 0x0121C8F8u);
     EXPECT_EQ(first[0], 31340321);
     EXPECT_EQ(first[1], 29813547);
 

@@ -136,9 +136,9 @@ std::string fingerprint(const channel* ch) {
         const auto* b = static_cast<const bin_voice*>(v);
         text += " [" + std::to_string(v->time) + (v->off ? " off" : "") + " row " +
                 std::to_string(v->type - voice_types) + (v == ch->cur ? " cur" : "");
-        for (int64_t field : {int64_t{b->phase_1}, int64_t{b->phase_2}, int64_t{b->carrier}, int64_t{b->modulation},
-                              int64_t{b->carrier_frac}, int64_t{b->modulation_frac}, int64_t{b->amp},
-                              int64_t{b->carrier_inc}, int64_t{b->modulation_inc}, int64_t{b->amp_inc}})
+        for (int64_t field : {int64_t{b->phase_l}, int64_t{b->phase_r}, int64_t{b->carrier}, int64_t{b->beat},
+                              int64_t{b->carrier_frac}, int64_t{b->beat_frac}, int64_t{b->amp},
+                              int64_t{b->carrier_inc}, int64_t{b->beat_inc}, int64_t{b->amp_inc}})
             text += " " + std::to_string(field);
         text += "]";
     }

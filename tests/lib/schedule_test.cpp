@@ -38,7 +38,7 @@ std::string describe(tono_ctx* ctx, int32_t num) {
         if (v->off) text += '~';
         if (b->amp_inc > 0) text += '+';
         if (b->amp_inc < 0) text += '-';
-        if (b->carrier_inc != 0 || b->modulation_inc != 0) text += 'c';
+        if (b->carrier_inc != 0 || b->beat_inc != 0) text += 'c';
         if (v == ch->cur) text += '*';
     }
     if (ch->last != nullptr && ch->last->next != nullptr) text += " (bad tail)";
@@ -146,7 +146,7 @@ TEST(Schedule, SilenceAndDuplicateAreOfTheRightTypes) {
     const auto* d = static_cast<const bin_voice*>(dup);
     const auto* t = static_cast<const bin_voice*>(target);
     EXPECT_EQ(d->carrier, t->carrier);
-    EXPECT_EQ(d->modulation, t->modulation);
+    EXPECT_EQ(d->beat, t->beat);
     EXPECT_EQ(d->amp, 0u);
     EXPECT_EQ(target->off, 0);
     EXPECT_EQ(target->next, nullptr);

@@ -16,9 +16,9 @@ namespace zoverar {
 
 // Readable failures: the running state field by field.
 std::ostream& operator<<(std::ostream& os, const two_tone& t) {
-    return os << std::hex << "phases " << t.phase_1 << "/" << t.phase_2 << ", carrier " << t.carrier << "."
-              << t.carrier_frac << " inc " << t.carrier_inc << ", modulation " << t.modulation << "."
-              << t.modulation_frac << " inc " << t.modulation_inc << ", amp " << t.amp << " inc " << t.amp_inc
+    return os << std::hex << "phases " << t.phase_l << "/" << t.phase_r << ", carrier " << t.carrier << "."
+              << t.carrier_frac << " inc " << t.carrier_inc << ", beat " << t.beat << "."
+              << t.beat_frac << " inc " << t.beat_inc << ", amp " << t.amp << " inc " << t.amp_inc
               << std::dec;
 }
 
@@ -67,8 +67,8 @@ constexpr int32_t kMaxStep = 0x7FFF0000;
 constexpr int32_t kMin = -2147483647 - 1;
 constexpr int32_t kMax = 2147483647;
 
-// States as {phase_1, phase_2, carrier, modulation, carrier_frac,
-// modulation_frac, amp, carrier_inc, modulation_inc, amp_inc}.
+// States as {phase_l, phase_r, carrier, beat, carrier_frac,
+// beat_frac, amp, carrier_inc, beat_inc, amp_inc}.
 struct SeekCase {
     const char* name;
     two_tone start;

@@ -11,11 +11,11 @@
 namespace zoverar::testing {
 
 // A voice state with every field of the loop; the header stays zero.
-inline bin_voice state(uint32_t phase_1, uint32_t phase_2, int32_t carrier, int32_t half_beat,
+inline bin_voice state(uint32_t phase_l, uint32_t phase_r, int32_t carrier, int32_t half_beat,
                             int32_t carrier_frac, int32_t half_beat_frac, uint32_t amp, int32_t carrier_inc,
                             int32_t half_beat_inc, int32_t amp_inc) {
     bin_voice v{};
-    static_cast<two_tone&>(v) = {phase_1, phase_2, carrier,     half_beat,     carrier_frac,
+    static_cast<two_tone&>(v) = {phase_l, phase_r, carrier,     half_beat,     carrier_frac,
                                  half_beat_frac, amp, carrier_inc, half_beat_inc, amp_inc};
     return v;
 }
