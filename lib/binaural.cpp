@@ -17,23 +17,16 @@ namespace {
 
 bin_voice* as_bin(voice* v) { return static_cast<bin_voice*>(v); }
 
-// One frame of the voice, the one recurrence that the loop and seeking both
-// step by: the phases advance by the carrier and beat, which move on by
-// their slides' steps; then the frame's samples are taken, at the advanced
-// phases with the loudness from before this frame's step, by
-// `sample(phase_l, phase_r, factor)`; then the loudness steps.
+// One frame of the voice, the recurrence that the loop steps by: the phases
+// advance and the frequencies step; then the frame's samples are taken, at
+// the advanced phases with the loudness from before this frame's step, by
+// `sample(left phase, right phase, factor)`; then the loudness steps.
 template <class Sample>
 void step_frame(bin_voice& v, Sample&& sample) {
-    v.phase_l += static_cast<uint32_t>(v.carrier) + static_cast<uint32_t>(v.beat);
-    v.phase_r += static_cast<uint32_t>(v.carrier) - static_cast<uint32_t>(v.beat);
-    step_frequency(&v.carrier, &v.carrier_frac, v.carrier_inc);
-    step_frequency(&v.beat, &v.beat_frac, v.beat_inc);
+    advance_two_tone<binaural_phases>(v);
     sample(v.phase_l, v.phase_r, static_cast<int32_t>(v.amp >> 20));
     v.amp += static_cast<uint32_t>(v.amp_inc);
 }
-
-// Seeking steps without taking samples.
-constexpr auto no_samples = [](uint32_t, uint32_t, int32_t) {};
 
 }  // namespace
 
@@ -143,23 +136,7 @@ void bin_gen_scalar(bin_voice* voice_state, int32_t count, int32_t* mix) {
     *voice_state = v;
 }
 
-void bin_seek(bin_voice* v, uint32_t frames) {
-    // The closed form needs the frequencies to step as 48-bit numbers.
-    while (frames > 0 && !steps_linearly(*v)) {
-        step_frame(*v, no_samples);
-        --frames;
-    }
-    if (frames == 0) return;
-    const progression carrier = progress(v->carrier, v->carrier_frac, v->carrier_inc, frames);
-    const progression beat = progress(v->beat, v->beat_frac, v->beat_inc, frames);
-    v->phase_l += carrier.sum + beat.sum;
-    v->phase_r += carrier.sum - beat.sum;
-    v->carrier = carrier.value;
-    v->carrier_frac = carrier.frac;
-    v->beat = beat.value;
-    v->beat_frac = beat.frac;
-    v->amp += frames * static_cast<uint32_t>(v->amp_inc);
-}
+void bin_seek(bin_voice* v, uint32_t frames) { seek_two_tone<binaural_phases>(*v, frames); }
 
 void bin_seek(voice* v, uint32_t frames) { bin_seek(as_bin(v), frames); }
 

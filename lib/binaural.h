@@ -7,25 +7,16 @@
 
 #include "cpu_features.h"
 #include "fixed.h"
-#include "slide_steps.h"
+#include "two_tone.h"
 #include "voice_types.h"
 
 namespace zoverar {
 
 class spec_notes;
 
-struct bin_voice : voice {
-    uint32_t phase_l;      // left tone's phase; 2^32 is one cycle
-    uint32_t phase_r;      // right tone's phase
-    int32_t carrier;       // carrier phase increment per frame
-    int32_t beat;          // half the beat as a phase increment: +left, -right
-    int32_t carrier_frac;  // 1/65536 fractions of `carrier`, during slides
-    int32_t beat_frac;     // 1/65536 fractions of `beat`
-    uint32_t amp;          // fraction of full scale; 0xFFFFFFFF is 100 %
-    int32_t carrier_inc;   // per-frame change of `carrier`, 16.16
-    int32_t beat_inc;      // per-frame change of `beat`, 16.16
-    int32_t amp_inc;       // per-frame change of `amp`
-};
+// Its state: `phase_l` the left tone's, `phase_r` the right's, and
+// `beat` half the beat as a phase increment (+left, -right).
+struct bin_voice : voice, two_tone {};
 
 voice* bin_init(tono_ctx* ctx, const char* spec, char** message);
 // Notes in `notes` what the text, when it is a binaural one, plays otherwise
@@ -39,13 +30,8 @@ void bin_gen(voice* v, int32_t count, int32_t* mix);
 void bin_dump(voice* v, FILE* out);
 void bin_view(const voice* v, double rate, tono_voice_view* out);
 
-// Moves a binaural voice's running state (phases, carrier and beat with
-// their fractions, amplitude) on by `frames` frames, exactly as that many
-// frames of bin_gen would, 32-bit wrap-around included. The phases add up
-// the whole parts of an arithmetic progression of 16.16 values, which is a
-// floor sum; the amplitude moves linearly. A state no slide can set up (a
-// fraction outside 0..65535, a frequency step above the cap) is stepped
-// frame by frame until the closed form holds.
+// Moves a binaural voice's running state on by `frames` frames, exactly as
+// that many frames of bin_gen would (seek_two_tone).
 void bin_seek(bin_voice* v, uint32_t frames);
 // The same as the binaural type's `seek` operation.
 void bin_seek(voice* v, uint32_t frames);
@@ -66,12 +52,5 @@ void bin_gen_avx2(bin_voice* v, int32_t count, int32_t* mix);
 // cpu_can_run_avx512().
 void bin_gen_avx512(bin_voice* v, int32_t count, int32_t* mix);
 #endif
-
-// Whether the voice's frequencies step as 48-bit numbers from here on: both
-// fractions in range and both steps within the cap, as slides set them up.
-constexpr bool steps_linearly(const bin_voice& v) {
-    return fraction_in_range(v.carrier_frac) && fraction_in_range(v.beat_frac) && v.carrier_inc <= MAX_FREQ_STEP &&
-           v.beat_inc <= MAX_FREQ_STEP;
-}
 
 }  // namespace zoverar

@@ -62,6 +62,8 @@ bool cpu_can_run_avx512() {
 
 bool cpu_allows_avx2() { return the_cap() != simd_cap::scalar && cpu_can_run_avx2(); }
 
+bool cpu_has_avx2() { return ZOVERAR_HAVE_AVX2_CODE && cpu_allows_avx2(); }
+
 bool cpu_allows_avx512() { return the_cap() == simd_cap::best && cpu_can_run_avx512(); }
 
 }  // namespace zoverar

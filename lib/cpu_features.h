@@ -24,16 +24,10 @@ namespace zoverar {
 
 // Whether the process renders with the AVX2 loops: this processor and its
 // operating system run AVX2 code, and the variants are not capped below it.
-// False where the library has no AVX2 code. Cheap: decided once per process
-// (loop_choice.cpp).
+// False where the library has no AVX2 code. Cheap: decided once per process.
+// (Whether it renders with the 16-lane loops is the loop choice's to say,
+// cpu_has_avx512 in x86/loop_choice.h, as they must pass a check first.)
 bool cpu_has_avx2();
-
-// Whether the process renders with the 16-lane loops: this processor has
-// AVX-512 F, BW and VL, its operating system saves the mask and 512-bit
-// registers, the variants are not capped below it, and the loops passed
-// their check on this processor when the first context was made (false
-// until then). False where the library has no AVX-512 code.
-bool cpu_has_avx512();
 
 // What the processor runs and ZOVERAR_SIMD allows, before any check.
 bool cpu_allows_avx2();

@@ -17,15 +17,6 @@ namespace {
 pulse_voice* as_pulse(voice* v) { return static_cast<pulse_voice*>(v); }
 const pulse_voice* as_pulse(const voice* v) { return static_cast<const pulse_voice*>(v); }
 
-// One frame's change of the running state, without the sample.
-void step_frame(pulse_voice& v) {
-    v.phase += static_cast<uint32_t>(v.carrier);
-    v.pulse_phase += static_cast<uint32_t>(v.rate);
-    step_frequency(&v.carrier, &v.carrier_frac, v.carrier_inc);
-    step_frequency(&v.rate, &v.rate_frac, v.rate_inc);
-    v.amp += static_cast<uint32_t>(v.amp_inc);
-}
-
 // The pulse's loudness at a pulse phase, 0..4096 (4096 at the crest): a
 // raised cosine, (1 - cos) / 2, read from the sine table.
 int32_t pulse_envelope(uint32_t pulse_phase) {
@@ -67,7 +58,7 @@ voice* pulse_init(tono_ctx* ctx, const char* spec, char** message) {
     auto* v = make_record<pulse_voice>();
     const double frames_per_second = tono_rate(ctx);
     v->carrier = phase_increment(asked.carrier, frames_per_second);
-    v->rate = phase_increment(asked.rate, frames_per_second);
+    v->beat = phase_increment(asked.rate, frames_per_second);
     v->amp = amplitude_of_percent(asked.percent);
     return v;
 }
@@ -98,21 +89,21 @@ void pulse_term(voice* v) { delete as_pulse(v); }
 
 void pulse_slide(voice* v, voice* next) {
     pulse_voice* from = as_pulse(v);
-    from->carrier_inc = from->rate_inc = from->amp_inc = 0;
+    from->carrier_inc = from->beat_inc = from->amp_inc = 0;
     if (next == nullptr) return;
     const pulse_voice* to = as_pulse(next);
     const double frames = sub_wrap(to->time, from->time);
     // Out of or into a silence only the loudness moves.
     if (!from->off && !to->off) {
         from->carrier_inc = frequency_step(sub_wrap(to->carrier, from->carrier), frames);
-        from->rate_inc = frequency_step(sub_wrap(to->rate, from->rate), frames);
+        from->beat_inc = frequency_step(sub_wrap(to->beat, from->beat), frames);
     }
     from->amp_inc = amplitude_step(from->amp, to->amp, frames);
 }
 
 void pulse_xfer(voice* from, voice* to) {
-    as_pulse(to)->phase = as_pulse(from)->phase;
-    as_pulse(to)->pulse_phase = as_pulse(from)->pulse_phase;
+    as_pulse(to)->phase_l = as_pulse(from)->phase_l;
+    as_pulse(to)->phase_r = as_pulse(from)->phase_r;
 }
 
 void pulse_gen(voice* voice_header, int32_t count, int32_t* mix) {
@@ -125,43 +116,27 @@ void pulse_gen_scalar(pulse_voice* voice_state, int32_t count, int32_t* mix) {
         // The samples are taken at the advanced phases, with the loudness
         // from before this frame's step, as the binaural voice takes them.
         const uint32_t amp = v.amp;
-        step_frame(v);
-        const int32_t tone = sine_sample(v.phase, static_cast<int32_t>(amp >> 20));
+        advance_two_tone<pulse_phases>(v);
+        v.amp += static_cast<uint32_t>(v.amp_inc);
+        const int32_t tone = sine_sample(v.phase_l, static_cast<int32_t>(amp >> 20));
         // |tone >> 12| <= 524159 and the envelope <= 4096: within 31 bits.
-        const int32_t sample = shr_arith(tone, 12) * pulse_envelope(v.pulse_phase);
+        const int32_t sample = shr_arith(tone, 12) * pulse_envelope(v.phase_r);
         mix[0] = add_wrap(mix[0], sample);
         mix[1] = add_wrap(mix[1], sample);
     }
     *voice_state = v;
 }
 
-void pulse_seek(voice* voice_header, uint32_t frames) {
-    pulse_voice* v = as_pulse(voice_header);
-    // The closed form needs the frequencies to step as 48-bit numbers.
-    while (frames > 0 && !steps_linearly(*v)) {
-        step_frame(*v);
-        --frames;
-    }
-    if (frames == 0) return;
-    const progression carrier = progress(v->carrier, v->carrier_frac, v->carrier_inc, frames);
-    const progression rate = progress(v->rate, v->rate_frac, v->rate_inc, frames);
-    v->phase += carrier.sum;
-    v->pulse_phase += rate.sum;
-    v->carrier = carrier.value;
-    v->carrier_frac = carrier.frac;
-    v->rate = rate.value;
-    v->rate_frac = rate.frac;
-    v->amp += frames * static_cast<uint32_t>(v->amp_inc);
-}
+void pulse_seek(voice* v, uint32_t frames) { seek_two_tone<pulse_phases>(*as_pulse(v), frames); }
 
 void pulse_dump(voice* voice_header, FILE* out) {
     const pulse_voice* v = as_pulse(voice_header);
     std::fprintf(out, ":\n");
-    std::fprintf(out, "    phase:   %08X, pulse %08X\n", v->phase, v->pulse_phase);
+    std::fprintf(out, "    phase:   %08X, pulse %08X\n", v->phase_l, v->phase_r);
     std::fprintf(out, "    carrier: %08X.%04X, inc %08X\n", static_cast<unsigned>(v->carrier),
                  static_cast<unsigned>(v->carrier_frac), static_cast<unsigned>(v->carrier_inc));
-    std::fprintf(out, "    rate:    %08X.%04X, inc %08X\n", static_cast<unsigned>(v->rate),
-                 static_cast<unsigned>(v->rate_frac), static_cast<unsigned>(v->rate_inc));
+    std::fprintf(out, "    rate:    %08X.%04X, inc %08X\n", static_cast<unsigned>(v->beat),
+                 static_cast<unsigned>(v->beat_frac), static_cast<unsigned>(v->beat_inc));
     std::fprintf(out, "    amp:     %08X,      inc %08X\n", v->amp, static_cast<unsigned>(v->amp_inc));
 }
 
@@ -170,10 +145,10 @@ void pulse_view(const voice* voice_header, double rate, tono_voice_view* out) {
     const double hz_per_increment = rate / 4294967296.0;
     out->kind = TONO_KIND_PULSE;
     out->carrier = (v->carrier + v->carrier_frac / 65536.0) * hz_per_increment;
-    out->rate = (v->rate + v->rate_frac / 65536.0) * hz_per_increment;
+    out->rate = (v->beat + v->beat_frac / 65536.0) * hz_per_increment;
     out->amplitude = v->amp / 4294967295.0;
     out->amplitude_step = v->amp_inc / 4294967295.0;
-    out->slides = v->carrier_inc != 0 || v->rate_inc != 0 || v->amp_inc != 0;
+    out->slides = v->carrier_inc != 0 || v->beat_inc != 0 || v->amp_inc != 0;
 }
 
 }  // namespace zoverar

@@ -7,25 +7,17 @@
 #include <cstdio>
 
 #include "cpu_features.h"
-#include "slide_steps.h"
+#include "two_tone.h"
 #include "voice_types.h"
 
 namespace zoverar {
 
 class spec_notes;
 
-struct pulse_voice : voice {
-    uint32_t phase;        // the tone's phase; 2^32 is one cycle
-    uint32_t pulse_phase;  // where in its pulse; 0 is the silent trough
-    int32_t carrier;       // the tone's phase increment per frame
-    int32_t rate;          // the pulse's phase increment per frame
-    int32_t carrier_frac;  // 1/65536 fractions of `carrier`, during slides
-    int32_t rate_frac;     // 1/65536 fractions of `rate`
-    uint32_t amp;          // loudness at the pulse's crest; 0xFFFFFFFF is 100 %
-    int32_t carrier_inc;   // per-frame change of `carrier`, 16.16
-    int32_t rate_inc;      // per-frame change of `rate`, 16.16
-    int32_t amp_inc;       // per-frame change of `amp`
-};
+// Its state: `phase_l` the tone's, `phase_r` where in its pulse (0 the
+// silent trough), `beat` the pulse rate as a phase increment per frame, and
+// `amp` the loudness at the pulse's crest.
+struct pulse_voice : voice, two_tone {};
 
 voice* pulse_init(tono_ctx* ctx, const char* spec, char** message);
 // Notes in `notes` what the text, when it is a pulse's, plays otherwise than
@@ -56,13 +48,5 @@ void pulse_gen_avx2(pulse_voice* v, int32_t count, int32_t* mix);
 // cpu_can_run_avx512().
 void pulse_gen_avx512(pulse_voice* v, int32_t count, int32_t* mix);
 #endif
-
-// Whether the voice's frequencies step as 48-bit numbers from here on, as
-// slides set them up, so that seeking may take the closed form and the
-// vector loops may step eight or sixteen frames at once.
-constexpr bool steps_linearly(const pulse_voice& v) {
-    return fraction_in_range(v.carrier_frac) && fraction_in_range(v.rate_frac) && v.carrier_inc <= MAX_FREQ_STEP &&
-           v.rate_inc <= MAX_FREQ_STEP;
-}
 
 }  // namespace zoverar

@@ -70,8 +70,9 @@ bool bed_note(const char* spec, spec_notes& notes) {
 
 voice* bed_init(tono_ctx* ctx, const char* spec, char** message) {
     *message = nullptr;
-    parse_cursor cursor{spec, spec, spec};
-    if (parse(&cursor, "-%E")) return make_record<bed_voice>();
+    // Its silence is only ever made for a slide into silence ("-" as it
+    // stands); other texts, " -" among them, go on to the later rows.
+    if (std::strcmp(spec, "-") == 0) return make_record<bed_voice>();
     if (!names_recording(spec)) return nullptr;
 
     const auto [name, slash] = split(spec);
@@ -208,7 +209,7 @@ void bed_view(const voice* voice_header, double, tono_voice_view* out) {
     out->slides = v->amp_inc != 0;
 }
 
-const voice_type* const recording_type = &voice_types[3];
+const voice_type* const recording_type = &voice_types[RECORDING_ROW];
 
 }  // namespace zoverar
 

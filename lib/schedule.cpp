@@ -7,13 +7,13 @@
 #include "context.h"
 #include "error.h"
 #include "fixed.h"
-#include "recording_bed.h"
+#include "voice_types.h"
 
 namespace zoverar {
 
 namespace {
 
-const voice_type* const silence_type = &voice_types[0];
+const voice_type* const silence_type = &voice_types[BINAURAL_ROW];
 
 // The channel numbered `num`, through the context's index; a new one goes to
 // the head of the list, in front of the channels made before it.
@@ -113,17 +113,10 @@ void append(channel* ch, voice* pred, voice* v) {
     ch->last = v;
 }
 
-// Offers the text to every type in row order; a text naming a recording
-// goes to the recording voice alone.
-// Returns the accepted voice, or null with the message to hand back.
+// Offers the text to every type in row order, up to the first that takes
+// it or finds it wrong. Returns the accepted voice, or null with the message to hand back.
 voice* make_voice(tono_ctx* ctx, const char* spec, char** message) {
-    if (names_recording(spec)) {
-        voice* v = recording_type->init(ctx, spec, message);
-        if (v != nullptr) v->type = recording_type;
-        return v;
-    }
     for (const voice_type* type = voice_types; type->init != nullptr; ++type) {
-        if (type == recording_type) continue;  // see above
         voice* v = type->init(ctx, spec, message);
         if (v != nullptr) {
             v->type = type;

@@ -21,7 +21,9 @@ struct noting_type {
     voice* (*init)(tono_ctx*, const char*, char**);
     bool (*note)(tono_ctx*, const char*, spec_notes&);
 };
-constexpr noting_type noting_types[] = {{bin_init, bin_note}, {noise_init, noise_note}, {pulse_init, pulse_note}};
+bool recording_note(tono_ctx*, const char* spec, spec_notes& notes) { return bed_note(spec, notes); }
+constexpr noting_type noting_types[] = {
+    {bed_init, recording_note}, {bin_init, bin_note}, {noise_init, noise_note}, {pulse_init, pulse_note}};
 
 const noting_type* noting_of(const voice_type& type) {
     for (const noting_type& noting : noting_types)
@@ -66,9 +68,6 @@ using namespace zoverar;
 
 char* tono_spec_note(tono_ctx* ctx, const char* spec) {
     if (spec == nullptr) return nullptr;
-    // A text naming a recording is the recording voice's alone, as the
-    // scheduler has it.
-    if (spec_notes notes; bed_note(spec, notes)) return notes.release();
     // The rows in the order the scheduler offers them a text: the first that
     // takes it, or refuses it as its own, decides.
     for (const voice_type* type = voice_types; type->init != nullptr; ++type) {

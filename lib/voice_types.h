@@ -77,11 +77,15 @@ voice* copy_voice_record(const voice* v, void* place) {
 }
 
 // The known voice types in the order in which spec texts are offered to
-// them, ended by a row whose `init` is null. Row 0, the binaural beat voice,
-// also makes every silence. The recording voice's row is offered a text
-// before all the others: a recording's name may begin like a carrier
-// ("200hz.wav/40"), which the binaural voice would refuse.
+// them, ended by a row whose `init` is null. The recording voice comes
+// first: a recording's name may begin like a carrier ("200hz.wav/40"),
+// which the binaural voice would refuse, and it takes no other kind's text.
+// The binaural beat voice, next, also makes every silence.
 extern const voice_type voice_types[];
+
+// The rows of the types that the schedule names.
+inline constexpr int RECORDING_ROW = 0;
+inline constexpr int BINAURAL_ROW = 1;
 
 // Hands a voice, already unlinked from its channel, to its type's `term`.
 inline void release_voice(voice* v) { v->type->term(v); }

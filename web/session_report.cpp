@@ -10,7 +10,7 @@ namespace studio {
 
 int32_t sessionFrames(const player::SessionOutcome& outcome) {
     if (outcome.end != player::LoadEnd::whole) return 0;
-    return outcome.latest + player::endMargin;
+    return outcome.endTime;
 }
 
 std::string sessionReport(const player::SessionOutcome& outcome) {
@@ -37,7 +37,7 @@ std::string sessionReport(const player::SessionOutcome& outcome) {
             json.beginObject().key("text").string(warning.text).key("line").integer(warning.line).endObject();
     json.endArray();
     json.key("frames").integer(frames);
-    json.key("lengthText").string(player::clockText(frames, player::sampleRate));
+    json.key("lengthText").string(player::clockText(frames, player::framesPerSecond));
     json.key("peak").number(whole ? outcome.peak.level : 0.0);
     json.key("wavRefusal");
     // The refusal of out.wav, the file the page's download is named.

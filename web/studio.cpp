@@ -30,7 +30,7 @@ player::SuppliedRecording noRecording(const std::string& name, const std::string
 // The one session of this instance, and the buffers the calls answer in.
 struct Studio {
     tono_ctx* ctx = nullptr;
-    int32_t latest = 0;  // for the picture's end, whole or not
+    int32_t endTime = player::endMargin;  // for the picture's end, whole or not
     std::vector<unsigned char> bytes;
     std::string text;
     std::vector<int16_t> frames = std::vector<int16_t>(2 * STUDIO_MOST_FRAMES);
@@ -68,20 +68,20 @@ unsigned char* studio_bytes(int32_t size) {
 const char* studio_load(int32_t size) {
     Studio& s = theStudio();
     if (s.ctx != nullptr) tono_term(s.ctx);
-    s.ctx = tono_init(player::sampleRate);
+    s.ctx = tono_init(player::framesPerSecond);
     player::SessionLoadOptions options;
     options.recordings = noRecording;
     const player::SessionOutcome outcome = player::loadSession(s.ctx, given(size), options);
-    s.latest = outcome.latest;
+    s.endTime = outcome.endTime;
     return answer(studio::sessionReport(outcome));
 }
 
 const char* studio_picture(int32_t size) {
     Studio& s = theStudio();
-    if (s.ctx == nullptr) s.ctx = tono_init(player::sampleRate);
+    if (s.ctx == nullptr) s.ctx = tono_init(player::framesPerSecond);
     const std::string title(given(size));
     const player::SessionView view = player::takeView(s.ctx);
-    return answer(studio::pictureJson(player::plotLayout(*view, s.latest + player::endMargin, title.c_str())));
+    return answer(studio::pictureJson(player::plotLayout(*view, s.endTime, title.c_str())));
 }
 
 int32_t studio_text_size(void) { return static_cast<int32_t>(theStudio().text.size()); }

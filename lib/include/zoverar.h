@@ -46,7 +46,7 @@
  *            | carrier [beat] "/" amp      binaural beat; nothing may follow amp
  *            | colour "/" amp              a bed of noise
  *            | carrier "@" rate "/" amp    isochronic pulses
-            | name "/" amp                a recording, looped (tono_recording())
+ *            | name "/" amp                a recording, looped (tono_recording())
  *   colour   = "white" | "pink" | "brown"  flat, -3 dB and -6 dB an octave
  *   rate     = number                      pulses per second, Hz
  *   carrier  = number                      hertz
@@ -78,7 +78,7 @@
  *
  *   A noise is independent in the two ears and on every channel, and its
  *   samples never exceed amp; being a noise, it sounds quieter than a tone
- *   of the same amp (pink by about 12.5 dB). A pulse is one tone at the
+ *   of the same amp (pink by about 14.0 dB). A pulse is one tone at the
  *   carrier in both ears whose loudness rises and falls between silence and
  *   amp `rate` times a second along a raised cosine, starting silent.
  *
@@ -171,10 +171,10 @@ int32_t tono_now(tono_ctx *ctx);
  * The version of the library's interface, "2.0.1": a static text, not to be
  * freed. It moves only with what this header promises. It is not the
  * package's release (that of the packages, the CMake package and
- * pkg-config, and of the shared library's file name, libzoverar.so.3.0.0),
+ * pkg-config, and of the shared library's file name, libzoverar.so.3.1.0),
  * nor the soname (libzoverar.so.3, the release's major number, which with
- * the version node ZOVERAR_3.0 tells the dynamic linker which builds can
- * replace each other).
+ * the version nodes, ZOVERAR_3.1 the newest, tells the dynamic linker which
+ * builds can replace each other).
  */
 const char *tono_version(void);
 

@@ -5,9 +5,10 @@
 // two vectors of samples into the mix with one unpack each (frame_of_lane
 // below).
 //
-// Each voice has two 32.16 frequencies, A and B, that each frame steps by
-// their 16.16 steps, and two phases P and Q, each advanced every frame by a
-// sum or difference of the two (the voice kind's `p` and `q`). While a fraction lies in 0..65535 and
+// Each voice (a two_tone state) has two 32.16 frequencies, the carrier and
+// the beat, that each frame steps by their 16.16 steps, and two
+// phases, each advanced every frame by a sum or difference of the two (the
+// voice kind's `step_1` and `step_2`). While a fraction lies in 0..65535 and
 // its step is at most MAX_FREQ_STEP, a frequency steps exactly like a 48-bit
 // number X(t) = X(0) + t * inc, whose whole part w(t) is what frame t adds.
 // Eight frames on, the whole part has moved by the whole part of 8 * inc,
@@ -35,6 +36,7 @@
 
 #include "fixed.h"
 #include "sine_table.h"
+#include "two_tone.h"
 
 #define AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
@@ -94,8 +96,8 @@ inline frequency_frames frames_of(int32_t whole, int32_t frac, int32_t inc) {
     return f;
 }
 
-// Where the fractions carry. Each lane holds its frame's fraction of A in
-// its low 16 bits and of B in its high 16 bits, each biased by
+// Where the fractions carry. Each lane holds its frame's fraction of the
+// carrier in its low 16 bits and of the beat in its high 16 bits, each biased by
 // 0x8000: a fraction stepped by eight frames' fraction carries exactly where
 // the 16-bit sum wraps, which a signed compare against the step, biased
 // alike, shows.
@@ -107,17 +109,17 @@ struct carry_watch {
 
 // The lanes whose fractions carried, as masks (bit i for lane i).
 struct carry_masks {
-    unsigned a, b;
+    unsigned carrier, beat;
 };
 
-AVX2_INLINE carry_watch watch_carries(const frequency_frames& a, const frequency_frames& b, uint32_t a_step,
-                                      uint32_t b_step) {
+AVX2_INLINE carry_watch watch_carries(const frequency_frames& carrier, const frequency_frames& beat,
+                                      uint32_t carrier_step, uint32_t modulation_step) {
     alignas(32) uint32_t lanes[LANES];
     for (int lane = 0; lane < LANES; ++lane) {
         const int frame = frame_of_lane[lane];
-        lanes[lane] = (b.frac[frame] << 16 | a.frac[frame]) ^ 0x80008000u;
+        lanes[lane] = (beat.frac[frame] << 16 | carrier.frac[frame]) ^ 0x80008000u;
     }
-    const uint32_t step = b_step << 16 | a_step;
+    const uint32_t step = modulation_step << 16 | carrier_step;
     return {load(lanes), _mm256_set1_epi32(static_cast<int32_t>(step)),
             _mm256_set1_epi32(static_cast<int32_t>(step ^ 0x80008000u))};
 }
@@ -206,98 +208,93 @@ AVX2_INLINE void add_to_mix(int32_t* mix, __m256i left, __m256i right) {
     _mm256_storeu_si256(second, _mm256_add_epi32(_mm256_loadu_si256(second), _mm256_unpackhi_epi32(left, right)));
 }
 
-// The running state of a two-tone voice, as its loop steps it: the phases P
-// and Q, the frequencies A and B with their fractions and steps, the
-// amplitude and its step.
-struct two_tone {
-    uint32_t phase_p, phase_q;
-    int32_t a, a_frac, a_inc;
-    int32_t b, b_frac, b_inc;
-    uint32_t amp;
-    int32_t amp_inc;
-};
-
 // Renders `steps` (at least 1) times eight frames of a voice that steps
 // linearly, and moves its state on by as many frames. `Kind` says how the
-// phases advance (`p` and `q` of the frequencies' whole parts, in general
-// registers and in lanes alike) and adds a step's samples into the mix
+// phases advance (`step_1` and `step_2` of the frequencies' whole parts, in
+// general registers and in lanes alike) and adds a step's samples into the mix
 // (`add_samples` of the phases after their frames' advance and the 12-bit
 // amplitude factors). A voice whose frequencies hold (`Sliding` false: both
 // steps 0) keeps its windows: its fractions never carry.
 template <class Kind, bool Sliding>
 __attribute__((target("avx2"))) void render_stretches(two_tone* v, int32_t steps, int32_t* mix) {
-    const frequency_frames a = frames_of(v->a, v->a_frac, v->a_inc);
-    const frequency_frames b = frames_of(v->b, v->b_frac, v->b_inc);
-    const uint64_t a_leap = fixed48_after(0, 0, v->a_inc, LANES);
-    const uint64_t b_leap = fixed48_after(0, 0, v->b_inc, LANES);
-    const uint32_t a_leap_whole = fixed48_whole(a_leap);
-    const uint32_t b_leap_whole = fixed48_whole(b_leap);
+    const frequency_frames carrier = frames_of(v->carrier, v->carrier_frac, v->carrier_inc);
+    const frequency_frames beat = frames_of(v->beat, v->beat_frac, v->beat_inc);
+    const uint64_t carrier_leap = fixed48_after(0, 0, v->carrier_inc, LANES);
+    const uint64_t modulation_leap = fixed48_after(0, 0, v->beat_inc, LANES);
+    const uint32_t carrier_leap_whole = fixed48_whole(carrier_leap);
+    const uint32_t modulation_leap_whole = fixed48_whole(modulation_leap);
 
     // Each lane's phases after its frame's advance, the sums of the eight
     // increments that follow its frame, and its amplitude.
-    alignas(32) uint32_t phase_p[LANES], phase_q[LANES], window_p[LANES], window_q[LANES], amp[LANES];
+    alignas(32) uint32_t phase_l[LANES], phase_r[LANES], window_1[LANES], window_2[LANES], amp[LANES];
     for (int lane = 0; lane < LANES; ++lane) {
         const int frame = frame_of_lane[lane];
-        phase_p[lane] = v->phase_p;
-        phase_q[lane] = v->phase_q;
+        phase_l[lane] = v->phase_l;
+        phase_r[lane] = v->phase_r;
         for (int t = 0; t <= frame; ++t) {
-            phase_p[lane] += Kind::p(a.whole[t], b.whole[t]);
-            phase_q[lane] += Kind::q(a.whole[t], b.whole[t]);
+            phase_l[lane] += Kind::step_1(carrier.whole[t], beat.whole[t]);
+            phase_r[lane] += Kind::step_2(carrier.whole[t], beat.whole[t]);
         }
-        window_p[lane] = window_q[lane] = 0;
+        window_1[lane] = window_2[lane] = 0;
         for (int t = frame + 1; t <= frame + LANES; ++t) {
-            window_p[lane] += Kind::p(a.whole[t], b.whole[t]);
-            window_q[lane] += Kind::q(a.whole[t], b.whole[t]);
+            window_1[lane] += Kind::step_1(carrier.whole[t], beat.whole[t]);
+            window_2[lane] += Kind::step_2(carrier.whole[t], beat.whole[t]);
         }
         amp[lane] = v->amp + static_cast<uint32_t>(frame) * static_cast<uint32_t>(v->amp_inc);
     }
-    __m256i p = load(phase_p), q = load(phase_q);
-    __m256i window_p_lanes = load(window_p), window_q_lanes = load(window_q);
+    __m256i phases_1 = load(phase_l), phases_2 = load(phase_r);
+    __m256i windows_1 = load(window_1), windows_2 = load(window_2);
     __m256i amps = load(amp);
     const __m256i amp_leap = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(v->amp_inc) * LANES));
-    const __m256i window_leap_p = _mm256_set1_epi32(static_cast<int32_t>(LANES * Kind::p(a_leap_whole, b_leap_whole)));
-    const __m256i window_leap_q = _mm256_set1_epi32(static_cast<int32_t>(LANES * Kind::q(a_leap_whole, b_leap_whole)));
+    const __m256i window_leap_1 =
+        _mm256_set1_epi32(static_cast<int32_t>(LANES * Kind::step_1(carrier_leap_whole, modulation_leap_whole)));
+    const __m256i window_leap_2 =
+        _mm256_set1_epi32(static_cast<int32_t>(LANES * Kind::step_2(carrier_leap_whole, modulation_leap_whole)));
 
-    carry_watch watch = watch_carries(a, b, fixed48_frac(a_leap), fixed48_frac(b_leap));
+    carry_watch watch = watch_carries(carrier, beat, fixed48_frac(carrier_leap), fixed48_frac(modulation_leap));
     carry_masks carried = next_carries(&watch);  // of step 0's frames
 
     for (int32_t s = 0;;) {
-        Kind::add_samples(mix, p, q, _mm256_srli_epi32(amps, 20));
+        Kind::add_samples(mix, phases_1, phases_2, _mm256_srli_epi32(amps, 20));
         if (++s == steps) break;
         mix += 2 * LANES;
-        p = _mm256_add_epi32(p, window_p_lanes);
-        q = _mm256_add_epi32(q, window_q_lanes);
+        phases_1 = _mm256_add_epi32(phases_1, windows_1);
+        phases_2 = _mm256_add_epi32(phases_2, windows_2);
         amps = _mm256_add_epi32(amps, amp_leap);
         if constexpr (!Sliding) continue;
 
         // The windows move on by eight frames: the carries of the last
         // step's frames after each lane's, and of this step's up to it.
         const carry_masks next = next_carries(&watch);
-        const __m256i a_count = _mm256_add_epi32(load(carry_table[carried.a].after), load(carry_table[next.a].through));
-        const __m256i b_count = _mm256_add_epi32(load(carry_table[carried.b].after), load(carry_table[next.b].through));
-        window_p_lanes = _mm256_add_epi32(_mm256_add_epi32(window_p_lanes, window_leap_p), Kind::p(a_count, b_count));
-        window_q_lanes = _mm256_add_epi32(_mm256_add_epi32(window_q_lanes, window_leap_q), Kind::q(a_count, b_count));
+        const __m256i carrier_count =
+            _mm256_add_epi32(load(carry_table[carried.carrier].after), load(carry_table[next.carrier].through));
+        const __m256i modulation_count =
+            _mm256_add_epi32(load(carry_table[carried.beat].after), load(carry_table[next.beat].through));
+        windows_1 = _mm256_add_epi32(_mm256_add_epi32(windows_1, window_leap_1),
+                                     Kind::step_1(carrier_count, modulation_count));
+        windows_2 = _mm256_add_epi32(_mm256_add_epi32(windows_2, window_leap_2),
+                                     Kind::step_2(carrier_count, modulation_count));
         carried = next;
     }
 
     // The state at the frame after the last one rendered: the phases that
     // the last step's final frame reached, the rest in closed form.
     const auto frames = static_cast<uint64_t>(steps) * LANES;
-    const uint64_t a_end = fixed48_after(v->a, v->a_frac, v->a_inc, frames);
-    const uint64_t b_end = fixed48_after(v->b, v->b_frac, v->b_inc, frames);
-    v->phase_p = static_cast<uint32_t>(_mm256_extract_epi32(p, LAST_FRAME_LANE));
-    v->phase_q = static_cast<uint32_t>(_mm256_extract_epi32(q, LAST_FRAME_LANE));
-    v->a = static_cast<int32_t>(fixed48_whole(a_end));
-    v->a_frac = static_cast<int32_t>(fixed48_frac(a_end));
-    v->b = static_cast<int32_t>(fixed48_whole(b_end));
-    v->b_frac = static_cast<int32_t>(fixed48_frac(b_end));
+    const uint64_t carrier_end = fixed48_after(v->carrier, v->carrier_frac, v->carrier_inc, frames);
+    const uint64_t modulation_end = fixed48_after(v->beat, v->beat_frac, v->beat_inc, frames);
+    v->phase_l = static_cast<uint32_t>(_mm256_extract_epi32(phases_1, LAST_FRAME_LANE));
+    v->phase_r = static_cast<uint32_t>(_mm256_extract_epi32(phases_2, LAST_FRAME_LANE));
+    v->carrier = static_cast<int32_t>(fixed48_whole(carrier_end));
+    v->carrier_frac = static_cast<int32_t>(fixed48_frac(carrier_end));
+    v->beat = static_cast<int32_t>(fixed48_whole(modulation_end));
+    v->beat_frac = static_cast<int32_t>(fixed48_frac(modulation_end));
     v->amp += static_cast<uint32_t>(frames) * static_cast<uint32_t>(v->amp_inc);
 }
 
 // The same for a voice whose steps may both be 0.
 template <class Kind>
 void render_two_tone(two_tone* v, int32_t steps, int32_t* mix) {
-    if (v->a_inc == 0 && v->b_inc == 0)
+    if (v->carrier_inc == 0 && v->beat_inc == 0)
         render_stretches<Kind, false>(v, steps, mix);
     else
         render_stretches<Kind, true>(v, steps, mix);

@@ -14,28 +14,21 @@ namespace {
 
 using namespace lanes8;
 
-struct binaural_kind {
-    static uint32_t p(uint32_t carrier, uint32_t beat) { return carrier + beat; }
-    static uint32_t q(uint32_t carrier, uint32_t beat) { return carrier - beat; }
-    AVX2_INLINE static __m256i p(__m256i carrier, __m256i beat) { return _mm256_add_epi32(carrier, beat); }
-    AVX2_INLINE static __m256i q(__m256i carrier, __m256i beat) { return _mm256_sub_epi32(carrier, beat); }
+struct binaural_kind : binaural_phases {
+    using binaural_phases::step_1;
+    using binaural_phases::step_2;
+    AVX2_INLINE static __m256i step_1(__m256i carrier, __m256i half_beat) {
+        return _mm256_add_epi32(carrier, half_beat);
+    }
+    AVX2_INLINE static __m256i step_2(__m256i carrier, __m256i half_beat) {
+        return _mm256_sub_epi32(carrier, half_beat);
+    }
     AVX2_INLINE static void add_samples(int32_t* mix, __m256i left, __m256i right, __m256i factors) {
         add_to_mix(mix, table_samples(left, factors), table_samples(right, factors));
     }
 };
 
-void render(bin_voice* v, int32_t steps, int32_t* mix) {
-    two_tone t{v->phase_l, v->phase_r,   v->carrier, v->carrier_frac, v->carrier_inc,
-               v->beat,    v->beat_frac, v->beat_inc, v->amp,         v->amp_inc};
-    render_two_tone<binaural_kind>(&t, steps, mix);
-    v->phase_l = t.phase_p;
-    v->phase_r = t.phase_q;
-    v->carrier = t.a;
-    v->carrier_frac = t.a_frac;
-    v->beat = t.b;
-    v->beat_frac = t.b_frac;
-    v->amp = t.amp;
-}
+void render(two_tone* v, int32_t steps, int32_t* mix) { render_two_tone<binaural_kind>(v, steps, mix); }
 
 }  // namespace
 

@@ -84,65 +84,28 @@ bool voice_loops_agree(voice_loop<Voice> wide, voice_loop<Voice> scalar, const V
     return same_mix(want, got) && same(reference, candidate);
 }
 
-// The running fields of a two-tone voice, as the binaural and pulse voices
-// name them in order: phases, frequencies, fractions, amplitude, steps.
-struct two_tone_fields {
-    uint32_t phase_p, phase_q;
-    int32_t a, b, a_frac, b_frac;
-    uint32_t amp;
-    int32_t a_inc, b_inc, amp_inc;
-};
-
 // A steady tone, everything sliding and fading at once, the largest
 // increments with fractions at the top, and steps that borrow under a fade
 // that wraps.
-constexpr two_tone_fields two_tone_states[] = {
+constexpr two_tone two_tone_states[] = {
     {0, 0, 19478310, 486958, 0, 0, 0x7FFFFFFF, 0, 0, 0},
     {0xDEADBEEFu, 0x01234567u, 29217464, -486958, 0xDE7C, 0x1234, 0x7FFFFFFF, 14473135, -434195, -38956},
     {0x80000000u, 0x7FFFFFFFu, 2147483647, 2147483647, 65535, 65535, 0xFFFFFFFFu, 0x7FFF0000, 0x7FFF0000, 0},
     {5, 7, 100, -100, 0, 0, 1, -1, -65537, 0x7FFFFFFF},
 };
 
-bin_voice bin_state(const two_tone_fields& f) {
-    bin_voice v{};
-    v.phase_l = f.phase_p;
-    v.phase_r = f.phase_q;
-    v.carrier = f.a;
-    v.beat = f.b;
-    v.carrier_frac = f.a_frac;
-    v.beat_frac = f.b_frac;
-    v.amp = f.amp;
-    v.carrier_inc = f.a_inc;
-    v.beat_inc = f.b_inc;
-    v.amp_inc = f.amp_inc;
+// A voice of either two-tone kind in the state `t`, its header zero.
+template <class Voice>
+Voice two_tone_voice(const two_tone& t) {
+    Voice v{};
+    static_cast<two_tone&>(v) = t;
     return v;
 }
 
-pulse_voice pulse_state(const two_tone_fields& f) {
-    pulse_voice v{};
-    v.phase = f.phase_p;
-    v.pulse_phase = f.phase_q;
-    v.carrier = f.a;
-    v.rate = f.b;
-    v.carrier_frac = f.a_frac;
-    v.rate_frac = f.b_frac;
-    v.amp = f.amp;
-    v.carrier_inc = f.a_inc;
-    v.rate_inc = f.b_inc;
-    v.amp_inc = f.amp_inc;
-    return v;
-}
-
-bool same_bin(const bin_voice& a, const bin_voice& b) {
-    return a.phase_l == b.phase_l && a.phase_r == b.phase_r && a.carrier == b.carrier && a.beat == b.beat &&
-           a.carrier_frac == b.carrier_frac && a.beat_frac == b.beat_frac && a.amp == b.amp &&
-           a.carrier_inc == b.carrier_inc && a.beat_inc == b.beat_inc && a.amp_inc == b.amp_inc;
-}
-
-bool same_pulse(const pulse_voice& a, const pulse_voice& b) {
-    return a.phase == b.phase && a.pulse_phase == b.pulse_phase && a.carrier == b.carrier && a.rate == b.rate &&
-           a.carrier_frac == b.carrier_frac && a.rate_frac == b.rate_frac && a.amp == b.amp &&
-           a.carrier_inc == b.carrier_inc && a.rate_inc == b.rate_inc && a.amp_inc == b.amp_inc;
+// The running states alike; the headers never move.
+template <class Voice>
+bool same_two_tone(const Voice& a, const Voice& b) {
+    return static_cast<const two_tone&>(a) == static_cast<const two_tone&>(b);
 }
 
 // The noise voice's states come from its own spec texts, slides and seeking,
@@ -204,9 +167,11 @@ loop_set lesser_loops() {
 
 bool loops_agree_with_scalar(const loop_set& wide, tono_ctx* ctx) {
     bool agree = reductions_agree(wide.dither_reduce);
-    for (const two_tone_fields& f : two_tone_states) {
-        agree = agree && voice_loops_agree(wide.bin_gen, bin_gen_scalar, bin_state(f), same_bin);
-        agree = agree && voice_loops_agree(wide.pulse_gen, pulse_gen_scalar, pulse_state(f), same_pulse);
+    for (const two_tone& t : two_tone_states) {
+        agree = agree && voice_loops_agree(wide.bin_gen, bin_gen_scalar, two_tone_voice<bin_voice>(t),
+                                           same_two_tone<bin_voice>);
+        agree = agree && voice_loops_agree(wide.pulse_gen, pulse_gen_scalar, two_tone_voice<pulse_voice>(t),
+                                           same_two_tone<pulse_voice>);
     }
     return agree && noise_loops_agree(wide.noise_gen, ctx);
 }
@@ -231,8 +196,6 @@ void stand_in_wide_loops(const loop_set& wide) {
 }
 
 const loop_set& chosen_loops() { return chosen; }
-
-bool cpu_has_avx2() { return ZOVERAR_HAVE_AVX2_CODE && cpu_allows_avx2(); }
 
 bool cpu_has_avx512() { return wide_chosen; }
 

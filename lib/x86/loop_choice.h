@@ -47,6 +47,13 @@ void settle_loop_choice(tono_ctx* ctx);
 // check's fixed states. `ctx` is any context.
 bool loops_agree_with_scalar(const loop_set& wide, tono_ctx* ctx);
 
+// Whether the process renders with the 16-lane loops: this processor has
+// AVX-512 F, BW and VL, its operating system saves the mask and 512-bit
+// registers, the variants are not capped below it, and the loops passed
+// their check on this processor when the first context was made (false
+// until then). False where the library has no AVX-512 code.
+bool cpu_has_avx512();
+
 // For tests, before the first context: `wide` stands in for the processor's
 // 16-lane loops, as if the processor ran them, so that a test can see what
 // the check makes of a loop that differs.

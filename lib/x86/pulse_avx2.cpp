@@ -15,11 +15,11 @@ namespace {
 
 using namespace lanes8;
 
-struct pulse_kind {
-    static uint32_t p(uint32_t carrier, uint32_t) { return carrier; }
-    static uint32_t q(uint32_t, uint32_t rate) { return rate; }
-    AVX2_INLINE static __m256i p(__m256i carrier, __m256i) { return carrier; }
-    AVX2_INLINE static __m256i q(__m256i, __m256i rate) { return rate; }
+struct pulse_kind : pulse_phases {
+    using pulse_phases::step_1;
+    using pulse_phases::step_2;
+    AVX2_INLINE static __m256i step_1(__m256i carrier, __m256i) { return carrier; }
+    AVX2_INLINE static __m256i step_2(__m256i, __m256i rate) { return rate; }
     AVX2_INLINE static void add_samples(int32_t* mix, __m256i phase, __m256i pulse_phase, __m256i factors) {
         // The envelope is (peak - cos + 128) >> 8, cos the sine a quarter on.
         const __m256i tone = table_samples(phase, factors);
@@ -30,18 +30,7 @@ struct pulse_kind {
     }
 };
 
-void render(pulse_voice* v, int32_t steps, int32_t* mix) {
-    two_tone t{v->phase, v->pulse_phase, v->carrier,  v->carrier_frac, v->carrier_inc,
-               v->rate,  v->rate_frac,   v->rate_inc, v->amp,          v->amp_inc};
-    render_two_tone<pulse_kind>(&t, steps, mix);
-    v->phase = t.phase_p;
-    v->pulse_phase = t.phase_q;
-    v->carrier = t.a;
-    v->carrier_frac = t.a_frac;
-    v->rate = t.b;
-    v->rate_frac = t.b_frac;
-    v->amp = t.amp;
-}
+void render(two_tone* v, int32_t steps, int32_t* mix) { render_two_tone<pulse_kind>(v, steps, mix); }
 
 }  // namespace
 

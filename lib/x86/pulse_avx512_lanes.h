@@ -11,13 +11,13 @@ namespace zoverar {
 namespace {
 
 // Renders `steps` times sixteen frames of a voice that steps linearly.
-AVX512_LANES void pulse_render_lanes(pulse_voice* v, int32_t steps, int32_t* mix) {
+AVX512_LANES void pulse_render_lanes(two_tone* v, int32_t steps, int32_t* mix) {
     using namespace lanes16;
     accumulator carrier = accumulator_lanes(v->carrier, v->carrier_frac, v->carrier_inc);
-    accumulator rate = accumulator_lanes(v->rate, v->rate_frac, v->rate_inc);
+    accumulator rate = accumulator_lanes(v->beat, v->beat_frac, v->beat_inc);
     linear_lanes amp = linear_lanes_of(v->amp, v->amp_inc);
-    __m512i phase = _mm512_set1_epi32(as_lane(v->phase));
-    __m512i pulse_phase = _mm512_set1_epi32(as_lane(v->pulse_phase));
+    __m512i phase = _mm512_set1_epi32(as_lane(v->phase_l));
+    __m512i pulse_phase = _mm512_set1_epi32(as_lane(v->phase_r));
     // The envelope is (peak - cos + 128) >> 8, cos the sine a quarter on.
     const __m512i quarter = _mm512_set1_epi32(0x40000000);
     const __m512i peak_rounded = _mm512_set1_epi32(ST_PEAK + 128);
@@ -34,10 +34,10 @@ AVX512_LANES void pulse_render_lanes(pulse_voice* v, int32_t steps, int32_t* mix
         linear_step(&amp);
     }
     // Lane 0 now holds the frame after the last one rendered.
-    v->phase = first_lane(phase);
-    v->pulse_phase = first_lane(pulse_phase);
+    v->phase_l = first_lane(phase);
+    v->phase_r = first_lane(pulse_phase);
     store_first_lane(carrier, &v->carrier, &v->carrier_frac);
-    store_first_lane(rate, &v->rate, &v->rate_frac);
+    store_first_lane(rate, &v->beat, &v->beat_frac);
     v->amp = first_lane(amp.value);
 }
 

@@ -11,7 +11,7 @@
 #include "output_file.h"
 #include "output_guard.h"
 #include "player_error.h"
-#include "recording_supply.h"
+#include "recording_files.h"
 #include "session_plot.h"
 #include "session_time.h"
 #include "session_view.h"
@@ -24,7 +24,7 @@ using namespace player;
 int main(int argc, char** argv) {
     // The engine comes first, so that a failure of its own start precedes
     // any complaint about the arguments.
-    tono_ctx* ctx = tono_init(sampleRate);
+    tono_ctx* ctx = tono_init(framesPerSecond);
     const ParseResult parsed = parseArguments(argc, argv);
     if (parsed.outcome == ParseOutcome::refused) error("%s", parsed.message.c_str());
     if (parsed.outcome != ParseOutcome::run) {
@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     }
     const Arguments& args = parsed.args;
     if (args.plotFile != nullptr) checkPlotFile(args.plotFile);
-    refuseUnsafeOutput(args);
+    const RunFiles files{args.fileName, args.writeFile ? args.outputName : nullptr, args.plotFile};
+    refuseUnsafeOutput(files);
     // The output's format is settled before anything is loaded or written.
     const OutputFormat format = args.writeFile ? outputFormatOf(args.outputName) : OutputFormat::wav;
 
@@ -46,16 +47,15 @@ int main(int argc, char** argv) {
     const SessionOutcome loaded = loadEventFile(ctx, args.fileName, args.quiet ? nullptr : record);
     std::vector<std::string> recordingPaths;
     for (const std::string& name : loaded.recordings) recordingPaths.push_back(recordingPath(name, args.fileName));
-    refuseOutputOverRecordings(args, loaded.recordings, recordingPaths);
+    refuseOutputOverRecordings(files, loaded.recordings, recordingPaths);
     if (args.dump) tono_debug_dump(ctx, record);
-    // Loading keeps every time far enough from the top of the range.
-    const int32_t endTime = loaded.latest + endMargin;
+    const int32_t endTime = loaded.endTime;
 
     // Showing the session: without -W that is all the run does.
     const bool shows = args.list || args.plotFile != nullptr;
     // The listing and the plot share one snapshot of the schedule, let go
     // before the output starts.
-    if (shows) showSession(*takeView(ctx), loaded.peak, args, endTime, record);
+    if (shows) showSession(*takeView(ctx), loaded.peak, {args.list, args.plotFile, args.fileName}, endTime, record);
     // The echo and the dump are the run's record: a run whose record was lost
     // must not end as if it had succeeded. Checked before the output starts.
     if (std::fflush(record) != 0 || std::ferror(record)) error("Write error on standard output");
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
 
     catchStopSignals();
     if (args.writeFile)
-        writeOutputFile(ctx, endTime, args, format);
+        writeOutputFile(ctx, endTime, {args.outputName, args.outputChosen, args.threads}, format);
     else if (!shows)
         playLive(ctx, endTime);
 

@@ -43,7 +43,7 @@ public:
         lastFrame_ = now;
         if (warned_ || !moved) return;
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start_;
-        const double played = framesFrom(startFrame_, now) / sampleRate;
+        const double played = framesFrom(startFrame_, now) / double{framesPerSecond};
         if (wall.count() - played <= std::chrono::duration<double>(behindBound).count()) return;
         warned_ = true;
         // warn() clears the progress line first.

@@ -14,11 +14,8 @@
 #include <thread>
 #include <vector>
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include "sample_frame.h"
+#include "usable_cores.h"
 #include "worker_signals.h"
 
 namespace player {
@@ -47,22 +44,22 @@ public:
     Chunks(int32_t frames, ChunkGrid grid)
         : frames_(frames),
           size_(std::max(grid.frames, 1)),
-          lead_(grid.lead >= 0 ? grid.lead % size_ : 0),
-          count_(frames > 0 ? (int64_t{frames} + lead_ + size_ - 1) / size_ : 0) {}
+          headerFrames_(grid.headerFrames >= 0 ? grid.headerFrames % size_ : 0),
+          count_(frames > 0 ? (int64_t{frames} + headerFrames_ + size_ - 1) / size_ : 0) {}
 
     int64_t count() const { return count_; }
     int32_t size() const { return size_; }
     // The chunk's first frame, counted from the render's start; for `count()`,
     // the render's length.
     int32_t start(int64_t chunk) const {
-        return static_cast<int32_t>(std::clamp<int64_t>(chunk * size_ - lead_, 0, frames_));
+        return static_cast<int32_t>(std::clamp<int64_t>(chunk * size_ - headerFrames_, 0, frames_));
     }
     int32_t length(int64_t chunk) const { return start(chunk + 1) - start(chunk); }
 
 private:
     int32_t frames_;
     int32_t size_;
-    int32_t lead_;
+    int32_t headerFrames_;
     int64_t count_;
 };
 
@@ -215,21 +212,6 @@ int32_t renderInParallel(tono_ctx* ctx, const Chunks& chunks, RenderCrew& crew, 
     return done;
 }
 
-// The cores this process may run on, or 0 where the system does not say.
-// Under `taskset` or in a container's cpuset there can be far fewer of them
-// than the machine has, and a render thread for each of the machine's would
-// only take turns with the others.
-unsigned affinityCores() {
-#ifdef __linux__
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    // A machine of more cores than a cpu_set_t holds answers EINVAL: then
-    // the machine's count serves.
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<unsigned>(CPU_COUNT(&cores));
-#endif
-    return 0;
-}
-
 // The threads a render uses: as asked (0: one per core), within the bounds
 // and no more than there are chunks.
 unsigned threadsFor(const Chunks& chunks, unsigned asked) {
@@ -328,7 +310,7 @@ int32_t renderInOrder(tono_ctx* ctx, int32_t frames, unsigned threads, ChunkGrid
     if (frames <= 0) return 0;
     const Chunks chunks(frames, grid);
     threads = threadsFor(chunks, threads);
-    if (threads <= 1) return renderSequentially(ctx, Chunks(frames, {blockFrames, grid.lead}), write, stop);
+    if (threads <= 1) return renderSequentially(ctx, Chunks(frames, {blockFrames, grid.headerFrames}), write, stop);
     RenderCrew crew(threads);
     return renderInParallel(ctx, chunks, crew, threads, write, stop);
 }
@@ -338,7 +320,7 @@ int32_t renderInOrder(tono_ctx* ctx, int32_t frames, RenderCrew& crew, unsigned 
     if (frames <= 0) return 0;
     const Chunks chunks(frames, grid);
     threads = threadsFor(chunks, threads == 0 ? crew.size() : std::min(threads, crew.size()));
-    if (threads <= 1) return renderSequentially(ctx, Chunks(frames, {blockFrames, grid.lead}), write, stop);
+    if (threads <= 1) return renderSequentially(ctx, Chunks(frames, {blockFrames, grid.headerFrames}), write, stop);
     return renderInParallel(ctx, chunks, crew, threads, write, stop);
 }
 

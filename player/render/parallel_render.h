@@ -21,13 +21,13 @@ unsigned defaultRenderThreads();
 // How a render cuts its frames: into chunks of `frames` frames (at least 1;
 // 65536 is 256 KiB, large enough that a write is cheap, small enough that
 // the chunks in flight stay in the processor's caches), the first of them
-// `lead` frames shorter (lead modulo frames). When the output holds `lead`
-// frames' worth of bytes before the first frame, every chunk but the first
-// thus begins at a multiple of a chunk's bytes there: storage takes such
-// pieces fastest, whole pages from aligned memory.
+// `headerFrames` frames shorter (modulo `frames`). When the output holds
+// that many frames' worth of bytes (its header) before the first frame,
+// every chunk but the first thus begins at a multiple of a chunk's bytes
+// there: storage takes such pieces fastest, whole pages from aligned memory.
 struct ChunkGrid {
     int32_t frames = 65536;
-    int32_t lead = 0;
+    int32_t headerFrames = 0;
 };
 
 // Renders the next `frames` frames of `ctx` from its current time with
@@ -35,7 +35,7 @@ struct ChunkGrid {
 // maxRenderThreads: that many) and hands each finished chunk of `grid`, as
 // 16-bit little-endian stereo, to write(bytes, length) in time order, from
 // the calling thread. With one thread the context renders itself through
-// tono_gen(), in blocks of 8192 frames with the grid's lead. stop() is asked
+// tono_gen(), in blocks of 8192 frames on the grid's header. stop() is asked
 // before each chunk or block; when it answers true nothing more is handed
 // out.
 // Returns the frames handed out. The bytes are those of tono_gen() frame for

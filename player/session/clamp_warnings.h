@@ -25,11 +25,11 @@ public:
     // One warning for each line kept, in the order of the file, with what
     // the engine plays instead; after `most` of them, one line with the
     // count of the rest. Each is one line of text, without a line feed.
-    std::vector<std::string> warnings(int most = 10) const { return warningTexts(lineWarnings(most)); }
+    std::vector<std::string> warnings(int most = shownWarnings) const { return warningTexts(lineWarnings(most)); }
 
     // The same warnings, each with the number of its line; the count of
     // the rest names no line.
-    std::vector<LineWarning> lineWarnings(int most = 10) const;
+    std::vector<LineWarning> lineWarnings(int most = shownWarnings) const;
 
 private:
     struct Line {

@@ -19,26 +19,25 @@ void CutWarnings::replaced(void* self, int32_t tag) {
     if (cuts->reported(cut)) ++cuts->reported_;
 }
 
-char* CutWarnings::set(tono_ctx* ctx, int64_t lineNumber, std::string_view text, const Event& event) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+CutWarnings::Watch CutWarnings::watch(int64_t lineNumber, std::string_view text, const Event& event) {
+    text = withoutTrailingSpace(text);
     setting_ = static_cast<int64_t>(lines_.size());
+    lines_.push_back({lineNumber, texts_.size(), text.size(), event.channel, event.time});
+    texts_.append(text);
     // Tags are 32-bit: lines past that many go untold.
     const int32_t tag = setting_ < INT32_MAX ? static_cast<int32_t>(setting_ + 1) : 0;
-    lines_.push_back({lineNumber, texts_.size(), text.size(), event.channel, event.time});
-    char* message = tono_set_tagged(ctx, event.channel, event.time, event.slide, event.spec.c_str(), tag,
-                                    &CutWarnings::replaced, this);
-    if (message == nullptr) {
-        texts_.append(text);
-        return message;
-    }
-    // A refused event is not noted, nor what the engine cut for it.
+    return {tag, &CutWarnings::replaced, this};
+}
+
+void CutWarnings::settle(bool placed) {
+    if (placed) return;
     for (Line& line : lines_) {
         if (line.cutBy != setting_) continue;
         if (reported(line)) --reported_;
         line.cutBy = none;
     }
+    texts_.resize(lines_.back().textAt);
     lines_.pop_back();
-    return message;
 }
 
 // The usual way to set a channel's opening state is not reported: both
@@ -52,34 +51,24 @@ bool CutWarnings::reported(const Line& line) const {
 // As the warnings quote it: up to a null byte, which ends the event's text
 // as the line is scanned.
 std::string_view CutWarnings::textOf(const Line& line) const {
-    const std::string_view text = std::string_view(texts_).substr(line.textAt, line.textLength);
-    return text.substr(0, text.find('\0'));
+    return upToNull(std::string_view(texts_).substr(line.textAt, line.textLength));
 }
 
 std::vector<LineWarning> CutWarnings::lineWarnings(int most) const {
-    std::vector<LineWarning> out;
-    std::size_t shown = 0;
+    std::vector<LineWarning> first;
     for (const Line& line : lines_) {
+        if (static_cast<int>(first.size()) >= most) break;
         if (!reported(line)) continue;
-        if (shown == static_cast<std::size_t>(most < 0 ? 0 : most)) break;
-        ++shown;
         const Line& by = lines_[static_cast<std::size_t>(line.cutBy)];
-        const std::string_view text = textOf(line);
-        const std::string_view byText = textOf(by);
         std::string warning = "Warning: line " + std::to_string(line.number) + " (";
-        warning.append(text);
+        warning.append(textOf(line));
         warning += ") never sounds: line " + std::to_string(by.number) + " (";
-        warning.append(byText);
+        warning.append(textOf(by));
         warning += ") replaces everything on channel " + std::to_string(by.channel) + " from " +
                    fileClockText(by.time);
-        out.push_back({std::move(warning), line.number});
+        first.push_back({std::move(warning), line.number});
     }
-    const std::size_t rest = reported_ - shown;
-    if (rest == 1)
-        out.push_back({"Warning: 1 more line never sounds"});
-    else if (rest > 1)
-        out.push_back({"Warning: " + std::to_string(rest) + " more lines never sound"});
-    return out;
+    return firstThenCount(std::move(first), reported_, most, "line never sounds", "lines never sound");
 }
 
 }  // namespace player

@@ -1,7 +1,8 @@
 // Event lines that never sound: a later line cut their event away, for an
 // event replaces whatever its channel had from its time on. The engine
 // tells what each event cut (tono_set_tagged), as the events are loaded;
-// the warnings are made when loading ends.
+// the warnings are made when loading ends. The collector only watches:
+// placeEvent hands the events to the engine.
 #pragma once
 
 #include <cstddef>
@@ -18,11 +19,22 @@ namespace player {
 
 class CutWarnings {
 public:
-    // Hands the event of line `lineNumber` (1 for the file's first line),
-    // whose text is `text`, to the engine, as tono_set() does, and notes
-    // each earlier line whose voice the engine cut away for it. Returns what
-    // tono_set() returns; a refused event is not noted.
-    char* set(tono_ctx* ctx, int64_t lineNumber, std::string_view text, const Event& event);
+    // How the engine is to tell this collector what one event cuts away:
+    // the tag to place the event with and the callback with its argument,
+    // for tono_set_tagged().
+    struct Watch {
+        int32_t tag;
+        void (*replaced)(void* user, int32_t tag);
+        void* user;
+    };
+
+    // Notes that the event of line `lineNumber` (1 for the file's first
+    // line), whose text is `text`, is being placed (placeEvent), and gives
+    // the watch to place it with. `settle` must follow before the next one.
+    Watch watch(int64_t lineNumber, std::string_view text, const Event& event);
+    // The engine's answer for the event being placed: a refused event is not
+    // noted, nor what the engine cut for it.
+    void settle(bool placed);
 
     // One warning for each line whose event a later line cut away,
     // in the order of the file, naming the line that replaced it; after
@@ -30,11 +42,11 @@ public:
     // before the session starts (at or before 0, by a later line at or
     // before 0 and not before it) sets a channel's opening state and is not
     // reported. Each is one line of text, without a line feed.
-    std::vector<std::string> warnings(int most = 10) const { return warningTexts(lineWarnings(most)); }
+    std::vector<std::string> warnings(int most = shownWarnings) const { return warningTexts(lineWarnings(most)); }
 
     // The same warnings, each with the number of the line that never
     // sounds; the count of the rest names no line.
-    std::vector<LineWarning> lineWarnings(int most = 10) const;
+    std::vector<LineWarning> lineWarnings(int most = shownWarnings) const;
 
 private:
     static constexpr int64_t none = -1;
@@ -54,7 +66,7 @@ private:
 
     std::string texts_;
     std::vector<Line> lines_;
-    int64_t setting_ = none;  // the line being handed to the engine
+    int64_t setting_ = none;  // the line being placed
     std::size_t reported_ = 0;
 };
 

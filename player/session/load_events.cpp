@@ -6,7 +6,7 @@
 
 #include "event_file.h"
 #include "player_error.h"
-#include "recording_supply.h"
+#include "recording_files.h"
 
 namespace player {
 

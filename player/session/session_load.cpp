@@ -8,8 +8,9 @@
 
 #include "channel_spans.h"
 #include "event_line.h"
+#include "event_placing.h"
 #include "loudness_guard.h"
-#include "recording_beds.h"
+#include "named_recordings.h"
 #include "session_lines.h"
 #include "session_time.h"
 
@@ -26,20 +27,19 @@ public:
     }
 };
 
-// A line as the messages quote it: up to its first null byte, which ends
-// the event's text as the line is scanned.
-std::string quoted(const std::string& line) { return line.c_str(); }
+// A line as the messages quote it.
+std::string quoted(const std::string& line) { return std::string(upToNull(line)); }
 
 // The line without its line feed, as a refusal places it.
 std::string withoutLineFeed(const std::string& line) {
-    std::string text = quoted(line);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
+    std::string_view text = upToNull(line);
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    return std::string(text);
 }
 
-void refuse(SessionOutcome& outcome, int64_t number, const std::string& line, std::string message, bool placed) {
+void refuse(SessionOutcome& outcome, int64_t number, const std::string& line, std::string message, bool unplaced) {
     outcome.end = LoadEnd::refused;
-    outcome.refusal = {std::move(message), number, withoutLineFeed(line), placed};
+    outcome.refusal = {std::move(message), number, withoutLineFeed(line), unplaced};
 }
 
 // An event line in the echo's columns: channel, time in the file's
@@ -65,7 +65,10 @@ SessionOutcome loadSession(tono_ctx* ctx, std::streambuf* source, const SessionL
     std::string line;
     std::string echoed;
     Event event;
-    const auto stop = [&] { outcome.recordings = beds.names(); };
+    const auto stop = [&] {
+        outcome.recordings = beds.names();
+        outcome.endTime = outcome.latest + endMargin;
+    };
     while (lines.readLine(line)) {
         ++lineNumber;
         if (line[0] == '#') {
@@ -111,9 +114,7 @@ SessionOutcome loadSession(tono_ctx* ctx, std::streambuf* source, const SessionL
             stop();
             return outcome;
         }
-        char* setResult = options.noteCuts ? outcome.cuts.set(ctx, lineNumber, line, event)
-                                           : tono_set(ctx, event.channel, event.time, event.slide, event.spec.c_str());
-        if (char* message = setResult) {
+        if (char* message = placeEvent(ctx, event, lineNumber, line, options.noteCuts ? &outcome.cuts : nullptr)) {
             const std::unique_ptr<char, decltype(&std::free)> owned(message, &std::free);
             refuse(outcome, lineNumber, line, blankPathRefusal(line).value_or("Invalid line: " + std::string(message)),
                    true);
@@ -148,7 +149,7 @@ std::vector<LineWarning> sessionWarnings(const SessionOutcome& outcome) {
 }
 
 std::string refusalText(const Refusal& refusal, bool echoed) {
-    if (echoed || !refusal.placed) return refusal.message;
+    if (echoed || !refusal.unplaced) return refusal.message;
     // A message that quotes the line whole already ends in its line feed.
     const bool endsLine = !refusal.message.empty() && refusal.message.back() == '\n';
     return refusal.message + (endsLine ? "" : "\n") + "line " + std::to_string(refusal.number) + ": " + refusal.text;

@@ -1,6 +1,6 @@
 // Loading a session into an engine context, with the outcome as values: what
 // was refused and on which line, the warnings, the loudness finding and the
-// latest time. Nothing is printed and nothing ends the process, so that any
+// latest time and the session's end. Nothing is printed and nothing ends the process, so that any
 // front end can show the outcome its own way; the player prints it.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include "clamp_warnings.h"
 #include "cut_warnings.h"
 #include "line_warning.h"
+#include "session_time.h"
 #include "session_view.h"
 #include "zoverar.h"
 
@@ -53,14 +54,14 @@ enum class LoadEnd {
 
 // Why a session was refused. `message` is the text the player prints first;
 // `number` (1 for the first line) and `text` (without its line feed) are the
-// refused line's. Where the message does not say where the line stands and
-// the echo does not show it, the player prints "line N: text" after it:
-// `placed` tells whether that applies.
+// refused line's. `unplaced` is true where the message does not say where
+// the line stands: where the echo does not show it either, the player prints
+// "line N: text" after the message.
 struct Refusal {
     std::string message;
     int64_t number = 0;
     std::string text;
-    bool placed = false;
+    bool unplaced = false;
 };
 
 struct SessionOutcome {
@@ -68,6 +69,10 @@ struct SessionOutcome {
     Refusal refusal;
     // The latest frame time of all accepted events, never below 0.
     int32_t latest = 0;
+    // The frame at which the sequence ends, `endMargin` after the latest
+    // event: the length of what is played, written or drawn. Event times are
+    // kept far enough from the top of the range for it.
+    int32_t endTime = endMargin;
     // Every accepted line that a later one cut away, and every line that
     // plays otherwise than it reads.
     CutWarnings cuts;

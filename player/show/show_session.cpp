@@ -8,10 +8,10 @@
 
 namespace player {
 
-void showSession(const tono_schedule_view& view, const SessionPeak& peak, const Arguments& args, int32_t endFrames,
+void showSession(const tono_schedule_view& view, const SessionPeak& peak, const ShowChoice& show, int32_t endFrames,
                  std::FILE* listing) {
-    if (args.list) listSession(view, peak, endFrames, listing);
-    if (args.plotFile != nullptr) plotSession(view, endFrames, args.fileName, args.plotFile);
+    if (show.list) listSession(view, peak, endFrames, listing);
+    if (show.plotFile != nullptr) plotSession(view, endFrames, show.sessionName, show.plotFile);
 }
 
 }  // namespace player

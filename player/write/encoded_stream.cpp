@@ -143,7 +143,7 @@ EncodedFile::EncodedFile(std::FILE* file, const char* name, OutputFormat format,
     sound_ = sf_open_virtual(&streamCalls, SFM_WRITE, &info, &stream_);
     if (sound_ == nullptr) error("Can't encode %s: %s", name, sf_strerror(nullptr));
     encoding.tune(sound_);
-    if (encoding.rate != framesPerSecond) resampler_ = std::make_unique<Resampler>(sampleRate, encoding.rate);
+    if (encoding.rate != framesPerSecond) resampler_ = std::make_unique<Resampler>(framesPerSecond, encoding.rate);
 }
 
 // The stream's buffer goes with this object: the stream must not outlive it.

@@ -8,6 +8,7 @@
 #include "encoded_file.h"
 #include "file_extension.h"
 #include "player_error.h"
+#include "standard_stream.h"
 #include "stop_signal.h"
 #include "wav_file.h"
 
@@ -64,19 +65,19 @@ OutputFormat outputFormatOf(const char* name) {
     error("Unknown output format: %s; tono-run writes %s", name, extensionList(true, " and ").c_str());
 }
 
-void writeOutputFile(tono_ctx* ctx, int32_t frames, const Arguments& args, OutputFormat format) {
+void writeOutputFile(tono_ctx* ctx, int32_t frames, const OutputChoice& output, OutputFormat format) {
     // Opening a FIFO, or writing into a pipe, may wait for good on its
     // reader: a stop must end that wait too.
     stopInterruptsBlockedCalls();
     if (format != OutputFormat::wav) {
-        writeEncodedFile(ctx, frames, args.outputName, format, args.threads);
+        writeEncodedFile(ctx, frames, output.name, format, output.threads);
         return;
     }
     // A file the user named may be named again in a format that holds any
     // length; out.wav's refusal stays as it is.
     std::string advice;
-    if (args.outputChosen && encodersBuiltIn()) advice = "; a " + extensionList(false, " or ") + " file holds it";
-    writeWavFile(ctx, frames, args.outputName, args.threads, advice.c_str(), args.outputChosen);
+    if (output.chosen && encodersBuiltIn()) advice = "; a " + extensionList(false, " or ") + " file holds it";
+    writeWavFile(ctx, frames, output.name, output.threads, advice.c_str(), output.chosen);
 }
 
 }  // namespace player

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "arguments.h"
 #include "output_format.h"
 #include "zoverar.h"
 
@@ -18,10 +17,19 @@ namespace player {
 // the session is loaded, so that nothing is written for a refused name.
 OutputFormat outputFormatOf(const char* name);
 
-// Writes the context's frames 0 to frames - 1 to the file that `args` names,
+// The file a run writes: its name ("-" for standard output), whether the
+// user chose it (else it is the default, out.wav), and the render threads
+// (0: one per usable core).
+struct OutputChoice {
+    const char* name = "out.wav";
+    bool chosen = false;
+    unsigned threads = 0;
+};
+
+// Writes the context's frames 0 to frames - 1 to the file `output` names,
 // in `format`, on the render threads it asks for. Every failure is fatal; a
 // stop signal leaves a shorter file of the same format and ends the process
 // with the signal's status.
-void writeOutputFile(tono_ctx* ctx, int32_t frames, const Arguments& args, OutputFormat format);
+void writeOutputFile(tono_ctx* ctx, int32_t frames, const OutputChoice& output, OutputFormat format);
 
 }  // namespace player

@@ -6,6 +6,7 @@
 #include "output_terminal.h"
 #include "player_error.h"
 #include "same_file.h"
+#include "standard_stream.h"
 
 namespace player {
 
@@ -19,38 +20,38 @@ std::string sessionText(const char* fileName) {
     return isStandardStream(fileName) ? std::string("on standard input") : fileName;
 }
 
-void refuseOverSession(const char* what, const char* name, const Arguments& args) {
-    if (sameFile({name, standardOutput}, {args.fileName, standardInput}))
-        error("Can't write %s: it is the session file %s", what, sessionText(args.fileName).c_str());
+void refuseOverSession(const char* what, const char* name, const char* session) {
+    if (sameFile({name, standardOutput}, {session, standardInput}))
+        error("Can't write %s: it is the session file %s", what, sessionText(session).c_str());
 }
 
 }  // namespace
 
-void refuseUnsafeOutput(const Arguments& args) {
-    if (args.writeFile) {
-        const std::string what = isStandardStream(args.outputName) ? "standard output" : args.outputName;
-        refuseOverSession(what.c_str(), args.outputName, args);
-        if (isTerminalOutput(args.outputName)) error("Can't write binary sound data into a terminal: %s", what.c_str());
+void refuseUnsafeOutput(const RunFiles& files) {
+    if (files.output != nullptr) {
+        const std::string what = isStandardStream(files.output) ? "standard output" : files.output;
+        refuseOverSession(what.c_str(), files.output, files.session);
+        if (isTerminalOutput(files.output)) error("Can't write binary sound data into a terminal: %s", what.c_str());
     }
-    if (args.plotFile != nullptr && !isStandardStream(args.plotFile)) {
-        const std::string what = std::string("plot file ") + args.plotFile;
-        refuseOverSession(what.c_str(), args.plotFile, args);
-        if (args.writeFile && !isStandardStream(args.outputName) && samePlace(args.plotFile, args.outputName))
-            error("Can't write %s: it is the sound file %s", what.c_str(), args.outputName);
+    if (files.plot != nullptr && !isStandardStream(files.plot)) {
+        const std::string what = std::string("plot file ") + files.plot;
+        refuseOverSession(what.c_str(), files.plot, files.session);
+        if (files.output != nullptr && !isStandardStream(files.output) && samePlace(files.plot, files.output))
+            error("Can't write %s: it is the sound file %s", what.c_str(), files.output);
     }
 }
 
-void refuseOutputOverRecordings(const Arguments& args, const std::vector<std::string>& names,
+void refuseOutputOverRecordings(const RunFiles& files, const std::vector<std::string>& names,
                                 const std::vector<std::string>& paths) {
     for (std::size_t i = 0; i < names.size() && i < paths.size(); ++i) {
         const FileRef recording{paths[i].c_str(), standardInput};
-        if (args.writeFile && sameFile({args.outputName, standardOutput}, recording)) {
-            const std::string what = isStandardStream(args.outputName) ? "standard output" : args.outputName;
+        if (files.output != nullptr && sameFile({files.output, standardOutput}, recording)) {
+            const std::string what = isStandardStream(files.output) ? "standard output" : files.output;
             error("Can't write %s: it is the recording %s that the session plays", what.c_str(), names[i].c_str());
         }
-        if (args.plotFile != nullptr && !isStandardStream(args.plotFile) &&
-            sameFile({args.plotFile, standardOutput}, recording))
-            error("Can't write plot file %s: it is the recording %s that the session plays", args.plotFile,
+        if (files.plot != nullptr && !isStandardStream(files.plot) &&
+            sameFile({files.plot, standardOutput}, recording))
+            error("Can't write plot file %s: it is the recording %s that the session plays", files.plot,
                   names[i].c_str());
     }
 }

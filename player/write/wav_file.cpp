@@ -28,7 +28,7 @@ static_assert(wavBytesPerFrame == bytesPerFrame, "out.wav holds the frames as th
 // file, the first chunk being short by the header's 11 frames' worth of
 // bytes: writes that begin off a page boundary take twice as long on some
 // file systems.
-constexpr ChunkGrid fileChunks{.lead = wavHeaderSize / bytesPerFrame};
+constexpr ChunkGrid fileChunks{.headerFrames = wavHeaderSize / bytesPerFrame};
 
 // The file as messages name it.
 std::string displayName(const char* name) {

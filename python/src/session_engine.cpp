@@ -9,12 +9,11 @@
 #include <mutex>
 #include <utility>
 
-#include "arguments.h"
 #include "output_file.h"
 #include "output_guard.h"
 #include "parallel_render.h"
 #include "player_message.h"
-#include "recording_supply.h"
+#include "recording_files.h"
 #include "session_list.h"
 #include "session_load.h"
 #include "session_time.h"
@@ -84,7 +83,7 @@ private:
 
 unsigned usableCores() { return player::defaultRenderThreads(); }
 
-SessionEngine::SessionEngine() : ctx_(tono_init(player::sampleRate)) {}
+SessionEngine::SessionEngine() : ctx_(tono_init(player::framesPerSecond)) {}
 
 LoadReport SessionEngine::loadFile(const std::string& path) {
     LoadReport report;
@@ -230,7 +229,7 @@ Worker SessionEngine::worker() const {
 }
 
 Context SessionEngine::replayed() const {
-    Context ctx(tono_init(player::sampleRate));
+    Context ctx(tono_init(player::framesPerSecond));
     if (loadedBytes_) {
         player::SessionLoadOptions options;
         options.recordings = recordingsOf(loadedName_.c_str());
@@ -246,15 +245,10 @@ Context SessionEngine::replayed() const {
 void SessionEngine::write(const std::string& path, unsigned threads) const {
     // "-" is a file of that name here, not the player's standard output.
     const std::string name = path == "-" ? "./" + path : path;
-    player::Arguments args;
-    args.writeFile = true;
-    args.outputName = name.c_str();
-    args.outputChosen = true;
-    args.threads = threads;
     // Never over the session's own file, nor into a terminal; a text has no
     // file to guard (a name that reaches none).
-    args.fileName = loadedBytes_ && loadedName_ != "-" ? loadedName_.c_str() : "";
-    player::refuseUnsafeOutput(args);
+    const char* session = loadedBytes_ && loadedName_ != "-" ? loadedName_.c_str() : "";
+    player::refuseUnsafeOutput({session, name.c_str(), nullptr});
     const player::OutputFormat format = player::outputFormatOf(name.c_str());
     Context ctx = [this] {
         const std::shared_lock<std::shared_mutex> hold(scheduleLock_);
@@ -263,7 +257,7 @@ void SessionEngine::write(const std::string& path, unsigned threads) const {
     const AlarmHandlerKept alarmHandler;
     const std::lock_guard<std::mutex> hold(ditherLock());
     ditherToSessionStart();
-    player::writeOutputFile(ctx.get(), frames(), args, format);
+    player::writeOutputFile(ctx.get(), frames(), {name.c_str(), true, threads}, format);
 }
 
 }  // namespace zoverar_python

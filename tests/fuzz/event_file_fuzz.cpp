@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static MemoryFile file;
     if (file.fd < 0) std::abort();
     file.fill(data, size);
-    tono_ctx* ctx = tono_init(player::sampleRate);
+    tono_ctx* ctx = tono_init(player::framesPerSecond);
     try {
         player::CutWarnings cuts;
         const int32_t latest = player::loadEvents(ctx, file.name.c_str(), stdout, &cuts);

@@ -15,8 +15,9 @@ namespace {
 // Every field of a binaural record, header included, so that records
 // compare field by field and their padding takes no part.
 auto fields(const bin_voice& v) {
-    return std::tuple(v.next, v.prev, v.time, v.off, v.type, v.channel, v.phase_l, v.phase_r, v.carrier, v.beat,
-                      v.carrier_frac, v.beat_frac, v.amp, v.carrier_inc, v.beat_inc, v.amp_inc);
+    return std::tuple(v.next, v.prev, v.time, v.off, v.type, v.channel, v.phase_l, v.phase_r, v.carrier,
+                      v.beat, v.carrier_frac, v.beat_frac, v.amp, v.carrier_inc, v.beat_inc,
+                      v.amp_inc);
 }
 
 class BinauralTest : public ::testing::Test {
@@ -36,7 +37,7 @@ protected:
         if (v == nullptr) return nullptr;
         v->time = time;
         v->off = off;
-        v->type = &voice_types[0];
+        v->type = &voice_types[BINAURAL_ROW];
         made.push_back(v);
         return static_cast<bin_voice*>(v);
     }

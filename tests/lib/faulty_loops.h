@@ -73,7 +73,7 @@ inline const faulty_set faulty_sets[] = {
     {"a pulse loop that ends a quarter cycle on in its envelope",
      with_pulse([](pulse_voice* v, int32_t count, int32_t* mix) {
          pulse_gen_avx512_emulated(v, count, mix);
-         v->pulse_phase += 0x40000000u;
+         v->phase_r += 0x40000000u;
      })},
     {"a noise loop whose last left sample is one off",
      with_noise([](noise_voice* v, int32_t count, int32_t* mix) {

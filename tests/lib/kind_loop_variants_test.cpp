@@ -44,21 +44,11 @@ std::vector<variant<noise_loop>> vector_noise_loops() {
     return all;
 }
 
-// A pulse voice in the state of a binaural one: the tone's phase and
-// carrier from the left tone and carrier, the pulse's from the right phase
-// and the beat.
+// A pulse voice in the running state of a binaural one: both are two-tone
+// states, read by each kind in its own way.
 pulse_voice pulse_state(const bin_voice& b) {
     pulse_voice v{};
-    v.phase = b.phase_l;
-    v.pulse_phase = b.phase_r;
-    v.carrier = b.carrier;
-    v.rate = b.beat;
-    v.carrier_frac = b.carrier_frac;
-    v.rate_frac = b.beat_frac;
-    v.amp = b.amp;
-    v.carrier_inc = b.carrier_inc;
-    v.rate_inc = b.beat_inc;
-    v.amp_inc = b.amp_inc;
+    static_cast<two_tone&>(v) = b;
     return v;
 }
 

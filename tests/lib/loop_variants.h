@@ -116,19 +116,11 @@ private:
 
 // A voice's running state, for the messages of a failed comparison; equal
 // texts are equal states.
-inline std::string describe(const bin_voice& v) {
+inline std::string describe(const two_tone& v) {
     std::ostringstream s;
     s << std::hex << "phase " << v.phase_l << "/" << v.phase_r << " carrier " << v.carrier << "." << v.carrier_frac
-      << " inc " << v.carrier_inc << " beat " << v.beat << "." << v.beat_frac << " inc " << v.beat_inc << " amp "
-      << v.amp << " inc " << v.amp_inc;
-    return s.str();
-}
-
-inline std::string describe(const pulse_voice& v) {
-    std::ostringstream s;
-    s << std::hex << "phase " << v.phase << "/" << v.pulse_phase << " carrier " << v.carrier << "." << v.carrier_frac
-      << " inc " << v.carrier_inc << " rate " << v.rate << "." << v.rate_frac << " inc " << v.rate_inc << " amp "
-      << v.amp << " inc " << v.amp_inc;
+      << " inc " << v.carrier_inc << " beat " << v.beat << "." << v.beat_frac << " inc "
+      << v.beat_inc << " amp " << v.amp << " inc " << v.amp_inc;
     return s.str();
 }
 
@@ -142,7 +134,8 @@ inline std::string describe(const noise_voice& v) {
 
 template <class Voice>
 bool same_state(const Voice& a, const Voice& b) {
-    return a.next == b.next && a.time == b.time && a.off == b.off && a.type == b.type && describe(a) == describe(b);
+    return a.next == b.next && a.time == b.time && a.off == b.off && a.type == b.type &&
+           describe(a) == describe(b);
 }
 
 // Runs `loop` over `count` frames of `start` into a mix that begins `offset`

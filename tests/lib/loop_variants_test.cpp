@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Variants, VoiceLoopAgainstScalar, ::testing::ValuesIn(v
 // voices of any frequencies and slides, odd fractions and steps included.
 TEST(LoopVariants, QuietVoiceMovesOnAsTheScalarLoopMovesIt) {
     sin_table_setup();
-    const variant<voice_loop> dispatched{"bin_gen", [](bin_voice* v, int32_t n, int32_t* mix) { bin_gen(v, n, mix); },
-                                         ""};
+    const variant<voice_loop> dispatched{
+        "bin_gen", [](bin_voice* v, int32_t n, int32_t* mix) { bin_gen(v, n, mix); }, ""};
     const uint32_t quiet_amps[] = {0, 1, 0xFFFFF, 0x100000};  // the last is the first audible step
     field_source field(20261225);
     for (int i = 0; i < 4000; ++i) {
@@ -145,8 +145,8 @@ reduction_run run_reduction(reduction reduce, const std::vector<int32_t>& mix, i
     return r;
 }
 
-::testing::AssertionResult reductions_agree(const variant<reduction>& v, const std::vector<int32_t>& mix, int32_t frames,
-                                            int offset, uint16_t d) {
+::testing::AssertionResult reductions_agree(const variant<reduction>& v, const std::vector<int32_t>& mix,
+                                            int32_t frames, int offset, uint16_t d) {
     const reduction_run want = run_reduction(dither_reduce_scalar, mix, frames, offset, d);
     const reduction_run got = run_reduction(v.loop, mix, frames, offset, d);
     for (std::size_t i = 0; i < want.out.size(); ++i) {

@@ -1,5 +1,5 @@
 // The isochronic pulse voice: spec texts, carrier, rate, depth and
-// smoothness of the sound, slides, and seeking against rendering.
+// smoothness of the sound and slides (its seeking is seek_test.cpp's).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -100,83 +100,6 @@ TEST(Pulse, SlideMovesCarrierRateAndAmplitudeLinearly) {
     EXPECT_EQ(now.beat, 0);
     tono_view_free(view);
     tono_term(ctx);
-}
-
-// The running state of a pulse, field by field.
-using pulse_state = std::tuple<uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t,
-                               int32_t>;
-
-pulse_voice make(const pulse_state& s) {
-    pulse_voice v{};
-    std::tie(v.phase, v.pulse_phase, v.carrier, v.rate, v.carrier_frac, v.rate_frac, v.amp, v.carrier_inc,
-             v.rate_inc, v.amp_inc) = s;
-    return v;
-}
-
-pulse_state state_of(const pulse_voice& v) {
-    return {v.phase,     v.pulse_phase, v.carrier,     v.rate,     v.carrier_frac,
-            v.rate_frac, v.amp,         v.carrier_inc, v.rate_inc, v.amp_inc};
-}
-
-pulse_state stepped(const pulse_state& s, uint32_t frames) {
-    pulse_voice v = make(s);
-    render_away(&v, frames, pulse_gen);
-    return state_of(v);
-}
-
-pulse_state sought(const pulse_state& s, uint32_t frames) {
-    pulse_voice v = make(s);
-    pulse_seek(&v, frames);
-    return state_of(v);
-}
-
-constexpr int32_t kMax = 2147483647;
-constexpr int32_t kMin = -kMax - 1;
-constexpr int32_t kMaxStep = 0x7FFF0000;
-
-TEST(PulseSeek, EdgeStatesMatchRendering) {
-    struct seek_case {
-        const char* name;
-        pulse_state start;
-        uint32_t frames;
-    };
-    for (const seek_case& c : std::vector<seek_case>{
-             {"no frames", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0},
-             {"steady", {0, 0, 19478310, 973916, 0, 0, 0x66666666, 0, 0, 0}, 44100},
-             {"phases wrap", {0xFFFFFFF0u, 0xFFFFFFFFu, kMax, kMax, 0, 0, 0, 0, 0, 0}, 1001},
-             {"fractions carry at once", {0, 0, 100, -100, 0xFFFF, 0xFFFF, 0, 1, 1, 0}, 3},
-             {"fractions borrow at once", {0, 0, 100, -100, 0, 0, 0, -1, -1, 0}, 3},
-             {"largest steps", {7, 9, 0, 0, 0xFFFF, 0, 0, kMaxStep, -kMax, 0}, 70000},
-             {"frequencies wrap", {0, 0, kMax - 5, kMin + 3, 0x8000, 0x1234, 0, 0x18000, -0x20001, 0}, 5000},
-             {"amplitude wraps", {0, 0, 0, 0, 0, 0, 0xFFFFFF00u, 0, 0, kMax}, 9},
-             // States no slide sets up are stepped until the closed form holds.
-             {"fraction out of range", {0, 0, 10, 10, 0x12345, -7, 0, 3, -3, 0}, 1000},
-             {"step above the cap", {0, 0, 10, 10, 0xFFFF, 0, 0, kMax, kMin, 0}, 1000},
-             {"beyond a mix buffer", {0x12345678, 0x9ABCDEF0u, -19478310, 486958, 0x1111, 0xEEEE, 0x40000000,
-                                      -3210987, 4321, -1234},
-              3000000},
-         })
-        EXPECT_EQ(sought(c.start, c.frames), stepped(c.start, c.frames)) << c.name;
-}
-
-TEST(PulseSeek, RandomStatesMatchRendering) {
-    std::mt19937 rng(1806);
-    std::uniform_int_distribution<uint32_t> any;
-    std::uniform_int_distribution<int32_t> frac(0, 0xFFFF), step(-kMax, kMaxStep), length(1, 10000);
-    for (int i = 0; i < 2000; ++i) {
-        const pulse_state s{any(rng),
-                            any(rng),
-                            static_cast<int32_t>(any(rng)),
-                            static_cast<int32_t>(any(rng)),
-                            frac(rng),
-                            frac(rng),
-                            any(rng),
-                            i % 2 == 0 ? step(rng) >> (any(rng) % 31) : step(rng),
-                            i % 3 == 0 ? step(rng) >> (any(rng) % 31) : step(rng),
-                            static_cast<int32_t>(any(rng))};
-        const auto frames = static_cast<uint32_t>(length(rng));
-        ASSERT_EQ(sought(s, frames), stepped(s, frames)) << "case " << i << ", " << frames << " frames";
-    }
 }
 
 }  // namespace

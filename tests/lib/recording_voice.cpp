@@ -44,8 +44,10 @@ void rec_dump(voice* v, FILE* out) { std::fprintf(out, " recording %d\n", as_rec
 
 }  // namespace
 
-const voice_type recording_type = {rec_init, rec_offdup, rec_term, rec_slide, rec_xfer, rec_gen, rec_dump, nullptr, nullptr, 0, nullptr};
-const voice_type other_recording_type = {rec_init, rec_offdup, rec_term, rec_slide, rec_xfer, rec_gen, rec_dump, nullptr, nullptr, 0, nullptr};
+const voice_type recording_type = {rec_init, rec_offdup, rec_term, rec_slide, rec_xfer, rec_gen,
+                                   rec_dump, nullptr,         nullptr,  0,         nullptr};
+const voice_type other_recording_type = {rec_init, rec_offdup, rec_term, rec_slide, rec_xfer, rec_gen,
+                                         rec_dump, nullptr,         nullptr,  0,         nullptr};
 
 call_log& recorded_calls() { return calls; }
 void set_mix_origin(const int32_t* origin) { mix_origin = origin; }

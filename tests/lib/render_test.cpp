@@ -54,8 +54,8 @@ TEST_F(RenderTest, VoicesInThePastArePassedOverWithXferButNoGen) {
     add_channel(ctx, 1,
                 {make_recording_voice(1, 0), make_recording_voice(2, 10), make_recording_voice(3, 499),
                  make_recording_voice(4, 500), make_recording_voice(5, 600)});
-    EXPECT_EQ(render32(200),
-              (call_log{"xfer 1>2", "xfer 2>3", "xfer 3>4", "gen 4 0+100", "xfer 4>5", "gen 5 100+100"}));
+    EXPECT_EQ(render32(200), (call_log{"xfer 1>2", "xfer 2>3", "xfer 3>4", "gen 4 0+100",
+                                       "xfer 4>5", "gen 5 100+100"}));
 }
 
 TEST_F(RenderTest, XferOnlyBetweenVoicesOfOneType) {

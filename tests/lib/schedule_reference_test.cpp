@@ -3,7 +3,9 @@
 // every voice from the channel's first for the last one earlier than the
 // event. Long schedules of every shape, and seeded random ones, must leave
 // exactly the same channels, voices, dump and sound as tono_set does,
-// however tono_set finds its channel and predecessor.
+// however tono_set finds its channel and predecessor. A slide is
+// transcribed from what it does: where it starts, and out of a silence a
+// fade-in from the new voice's own settings at no loudness.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,6 +54,22 @@ voice* silence(tono_ctx* ctx, const voice_type* type, int32_t time) {
     return v;
 }
 
+// The voice that `type` makes of `text`, which it takes.
+voice* make(tono_ctx* ctx, const std::string& text, const voice_type* type) {
+    char* message = nullptr;
+    voice* v = type->init(ctx, text.c_str(), &message);
+    std::free(message);
+    v->type = type;
+    return v;
+}
+
+// A voice's text with its amplitude at 0 %; a silence stays one.
+std::string at_no_loudness(const char* spec) {
+    const std::string text = spec;
+    const std::size_t slash = text.rfind('/');
+    return slash == std::string::npos ? text : text.substr(0, slash + 1) + "0";
+}
+
 char* set(tono_ctx* ctx, int32_t num, int32_t time, int slide, const char* spec) {
     const int32_t now = tono_now(ctx);
     channel* ch = find_channel(ctx, num);
@@ -65,7 +83,7 @@ char* set(tono_ctx* ctx, int32_t num, int32_t time, int slide, const char* spec)
         if (time_before(v->time, time)) pred = v;
     if (pred == nullptr) {
         release_from(ch->first);
-        pred = silence(ctx, &voice_types[0], now);
+        pred = silence(ctx, &voice_types[BINAURAL_ROW], now);
         ch->first = ch->cur = pred;
     }
     release_from(pred->next);
@@ -75,7 +93,7 @@ char* set(tono_ctx* ctx, int32_t num, int32_t time, int slide, const char* spec)
 
     voice* target = nullptr;
     if (std::strcmp(spec, "-") == 0) {
-        target = silence(ctx, slide ? pred->type : &voice_types[0], time);
+        target = silence(ctx, slide ? pred->type : &voice_types[BINAURAL_ROW], time);
     } else {
         char* message = nullptr;
         for (const voice_type* type = voice_types; type->init != nullptr && target == nullptr; ++type) {
@@ -89,15 +107,20 @@ char* set(tono_ctx* ctx, int32_t num, int32_t time, int slide, const char* spec)
     }
     pred->next = target;
     if (!slide) return nullptr;
+    // A slide never starts in the past: from the voice before, or from now
+    // if that started earlier.
     if (time_before(pred->time, now)) pred->time = now;
     if (pred->off) {
-        voice* dup = target->type->offdup(ctx, target);
-        dup->next = target;
-        dup->time = pred->time;
-        dup->off = 1;
-        pred->next = dup;
-        pred = dup;
+        // Out of a silence the new voice fades in: from its own settings at
+        // no loudness, a silence that stands where the slide starts.
+        voice* from = make(ctx, at_no_loudness(spec), target->type);
+        from->off = 1;
+        from->time = pred->time;
+        from->next = target;
+        pred->next = from;
+        pred = from;
     }
+    // Between two kinds nothing slides.
     if (pred->type == target->type) pred->type->slide(pred, target);
     return nullptr;
 }

@@ -142,7 +142,7 @@ TEST(Schedule, SilenceAndDuplicateAreOfTheRightTypes) {
     const voice* silence = ch->first;
     const voice* dup = silence->next;
     const voice* target = dup->next;
-    for (const voice* v : {silence, dup, target}) EXPECT_EQ(v->type, &voice_types[0]);
+    for (const voice* v : {silence, dup, target}) EXPECT_EQ(v->type, &voice_types[BINAURAL_ROW]);
     const auto* d = static_cast<const bin_voice*>(dup);
     const auto* t = static_cast<const bin_voice*>(target);
     EXPECT_EQ(d->carrier, t->carrier);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cpu_features.h"
+#include "x86/loop_choice.h"
 #include "zoverar.h"
 
 int main() {

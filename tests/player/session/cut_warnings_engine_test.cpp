@@ -14,6 +14,7 @@
 
 #include "context.h"
 #include "cut_warnings.h"
+#include "event_placing.h"
 #include "zoverar.h"
 
 namespace player {
@@ -44,7 +45,7 @@ TEST(CutWarningsAgainstTheEngine, SameLinesAsTheEngineDropped) {
             // Every kind of voice: what is cut does not depend on it.
             static constexpr const char* kinds[] = {"200+4/10", "pink/10", "300@4/10"};
             event.spec = kinds[random() % 3];
-            ASSERT_EQ(cuts.set(ctx, number, std::to_string(event.channel) + " x", event), nullptr);
+            ASSERT_EQ(placeEvent(ctx, event, number, std::to_string(event.channel) + " x", &cuts), nullptr);
             lineOf[{event.channel, event.time}] = number;
         }
         // What the engine holds: every voice not marked off stands for one

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "player_error.h"
-#include "recording_file.h"
+#include "recording_decoder.h"
 #include "temp_dir.h"
 
 // This program's reporter: a message is thrown, so that a refusal would

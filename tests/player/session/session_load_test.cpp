@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "case_name.h"
-#include "loudness_guard.h"
 #include "session_load.h"
 #include "zoverar.h"
 
@@ -31,8 +30,8 @@ std::string utf16(std::string_view ascii, bool bigEndian) {
 struct Loaded {
     SessionOutcome outcome;
     std::string echo;
-    // The cut, clamp and loudness warnings, in the order the player prints
-    // them, a line each.
+    // The warnings of a session loaded whole, in the order the player
+    // prints them, a line each.
     std::string warnings;
 };
 
@@ -43,9 +42,8 @@ Loaded load(std::string_view bytes, const RecordingSupplier& recordings = {}) {
     options.echo = [&loaded](std::string_view text) { loaded.echo.append(text); };
     options.recordings = recordings;
     loaded.outcome = loadSession(ctx, bytes, options);
-    for (const std::string& w : loaded.outcome.cuts.warnings()) loaded.warnings += w + "\n";
-    for (const std::string& w : loaded.outcome.clamps.warnings()) loaded.warnings += w + "\n";
-    if (const std::string w = loudnessWarning(loaded.outcome.peak); !w.empty()) loaded.warnings += w + "\n";
+    if (loaded.outcome.end == LoadEnd::whole)
+        for (const LineWarning& w : sessionWarnings(loaded.outcome)) loaded.warnings += w.text + "\n";
     tono_term(ctx);
     return loaded;
 }
@@ -72,10 +70,12 @@ TEST_P(SessionLoad, OutcomeAsValues) {
         EXPECT_EQ(loaded.outcome.refusal.message, c.refusal.message);
         EXPECT_EQ(loaded.outcome.refusal.number, c.refusal.number);
         EXPECT_EQ(loaded.outcome.refusal.text, c.refusal.text);
-        EXPECT_EQ(loaded.outcome.refusal.placed, c.refusal.placed);
+        EXPECT_EQ(loaded.outcome.refusal.unplaced, c.refusal.unplaced);
     } else {
         EXPECT_EQ(loaded.warnings, c.warnings);
         EXPECT_EQ(loaded.outcome.latest, c.latest);
+        // The sequence ends 200 ms (8800 frames) after the latest event.
+        EXPECT_EQ(loaded.outcome.endTime, c.latest + 8800);
     }
 }
 
@@ -196,7 +196,7 @@ TEST(SessionLoadRecordings, RefusalOfTheSupplierEndsLoading) {
     ASSERT_EQ(loaded.outcome.end, LoadEnd::refused);
     EXPECT_EQ(loaded.outcome.refusal.message, "Can't open recording gone.ogg: gone: 1 10 gone.ogg/30\n");
     EXPECT_EQ(loaded.outcome.refusal.number, 2);
-    EXPECT_FALSE(loaded.outcome.refusal.placed);
+    EXPECT_FALSE(loaded.outcome.refusal.unplaced);
     EXPECT_EQ(loaded.echo, "   1        0 0 -\n   1       10 0 gone.ogg/30\n");
 }
 

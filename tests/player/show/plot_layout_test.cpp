@@ -21,7 +21,7 @@ namespace {
 
 // A session loaded as the player loads it, and its layout.
 struct LaidOut {
-    tono_ctx* ctx = tono_init(sampleRate);
+    tono_ctx* ctx = tono_init(framesPerSecond);
     int32_t end = 0;
     PlotLayout layout;
 
@@ -156,7 +156,7 @@ TEST(PlotLayout, TimeAxisMapsTheSessionOntoThePanels) {
     EXPECT_EQ(axis.left, 90);
     EXPECT_EQ(axis.right, 1000);
     EXPECT_EQ(axis.start, 0);
-    EXPECT_DOUBLE_EQ(axis.end, endMargin / sampleRate);
+    EXPECT_DOUBLE_EQ(axis.end, endMargin / double{framesPerSecond});
 
     // The channel's curves are its strokes in the panels, the legend's
     // sample of its line is outside them.

@@ -1,5 +1,5 @@
 // The recordings a session names, each given to the context once.
-#include "recording_beds.h"
+#include "named_recordings.h"
 
 #include <cstdlib>
 #include <memory>

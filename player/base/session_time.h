@@ -10,7 +10,6 @@ namespace player {
 
 // The rate at which the player makes its engine context, in frames a second.
 inline constexpr int32_t framesPerSecond = 44100;
-inline constexpr double sampleRate = framesPerSecond;
 
 // The event file counts 44 frames to a millisecond (not 44.1).
 inline constexpr int32_t framesPerMillisecond = 44;

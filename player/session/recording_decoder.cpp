@@ -2,7 +2,7 @@
 // converted with libsoxr at its high quality, block by block, so that only
 // the decoded result is held whole. Every file is read as samples of full
 // scale 1.0, whatever its sample type, and reduced to 16 bits here.
-#include "recording_file.h"
+#include "recording_decoder.h"
 
 #include <sndfile.h>
 #include <soxr.h>

@@ -1,11 +1,11 @@
 // The player's recordings, decoded once for the whole process.
-#include "recording_supply.h"
+#include "recording_files.h"
 
 #include <filesystem>
 #include <map>
 #include <memory>
 
-#include "recording_file.h"
+#include "recording_decoder.h"
 #include "session_time.h"
 #include "standard_stream.h"
 
@@ -40,7 +40,8 @@ RecordingSupplier recordingFilesOf(const char* sessionName) {
     return [sessionName](const std::string& name, const std::string& line) {
         const std::string path = recordingPath(name, sessionName);
         auto& slot = decodedFiles()[fileKey(path)];
-        if (slot == nullptr) slot = std::make_unique<const DecodedRecording>(decodeRecording(path, name, line, sampleRate));
+        if (slot == nullptr)
+            slot = std::make_unique<const DecodedRecording>(decodeRecording(path, name, line, framesPerSecond));
         SuppliedRecording supplied;
         supplied.samples = slot->samples.data();
         supplied.frames = slot->frames;

@@ -43,11 +43,11 @@ TEST(SessionTime, FrameTimesAsTheyRead) {
     // The real clock rounds to the nearest millisecond; the file's clock
     // counts whole milliseconds of 44 frames; "-" only for a time that
     // reads as below zero.
-    EXPECT_EQ(player::clockText(0, player::sampleRate), "0:00:00.000");
-    EXPECT_EQ(player::clockText(22, player::sampleRate), "0:00:00.000");
-    EXPECT_EQ(player::clockText(23, player::sampleRate), "0:00:00.001");
-    EXPECT_EQ(player::clockText(-22, player::sampleRate), "0:00:00.000");
-    EXPECT_EQ(player::clockText(-23, player::sampleRate), "-0:00:00.001");
+    EXPECT_EQ(player::clockText(0, player::framesPerSecond), "0:00:00.000");
+    EXPECT_EQ(player::clockText(22, player::framesPerSecond), "0:00:00.000");
+    EXPECT_EQ(player::clockText(23, player::framesPerSecond), "0:00:00.001");
+    EXPECT_EQ(player::clockText(-22, player::framesPerSecond), "0:00:00.000");
+    EXPECT_EQ(player::clockText(-23, player::framesPerSecond), "-0:00:00.001");
     EXPECT_EQ(player::fileClockText(43), "0:00.000");
     EXPECT_EQ(player::fileClockText(-43), "0:00.000");
     EXPECT_EQ(player::fileClockText(-44), "-0:00.001");

@@ -1,7 +1,7 @@
 // Recordings in a player built without libsndfile: a clear refusal of the
 // first event that names one, before any output file is made.
 #include "player_error.h"
-#include "recording_file.h"
+#include "recording_decoder.h"
 
 namespace player {
 
