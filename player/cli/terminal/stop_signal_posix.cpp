@@ -39,6 +39,11 @@ void installStopHandler(int signal, void (*handler)(int)) {
     sigaction(signal, &action, nullptr);
 }
 
+bool isIgnored(int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void interruptBlockedCalls(bool (*stopAsked)()) {
     askedToStop = stopAsked;
     installStopHandler(SIGALRM, onAlarm);

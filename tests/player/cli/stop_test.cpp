@@ -87,6 +87,25 @@ TEST_P(StoppedRender, LeavesAShorterValidWav) {
 
 INSTANTIATE_TEST_SUITE_P(StopSignal, StoppedRender, signalCases, CaseName{});
 
+// A signal that the player was started with ignored stays ignored, as the
+// one who started it asked; the other stop signal still stops it.
+TEST(StopSignal, IgnoredAtStartStaysIgnored) {
+    Sandbox box;
+    box.write("s.txt", longSession());
+    RunningPlayer::Options options;
+    options.ignoredSignals = {SIGINT};
+    RunningPlayer player({"-W", "--threads", "2", "s.txt"}, box.work(), options);
+    std::this_thread::sleep_for(500ms);
+    player.signal(SIGINT);
+    std::this_thread::sleep_for(500ms);
+    const std::size_t before = std::filesystem::file_size(box.work() / "out.wav");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_GT(std::filesystem::file_size(box.work() / "out.wav"), before) << "the interrupt stopped the writing";
+    player.signal(SIGTERM);
+    EXPECT_EQ(player.wait(), 143);
+    EXPECT_EQ(player.err(), "");
+}
+
 // Where the output waits for good until the stop ends the wait: the open of
 // a FIFO that nobody opens for reading, or a write into a pipe whose reader
 // opened it and reads nothing.
