@@ -3,6 +3,7 @@
 // nothing to cut short.
 #include <csignal>
 
+#include "stop_signal.h"
 #include "stop_signal_os.h"
 
 namespace player {
@@ -22,5 +23,9 @@ void interruptBlockedCalls(bool (*)()) {}
 void interruptAgainSoon() {}
 
 bool isInterruptedCall(int) { return false; }
+
+StopSignalsDeferred::StopSignalsDeferred() : before_{} {}
+
+StopSignalsDeferred::~StopSignalsDeferred() = default;
 
 }  // namespace player
