@@ -250,6 +250,12 @@ struct low_draw {
     }
 };
 
+// Row 0's draws of the step from frame count `position`.
+AVX2_INLINE __m256i first_draws(__m256i key, uint32_t position) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return row_hashes(key, _mm256_add_epi32(_mm256_set1_epi32(as_lane(position)), lane));
+}
+
 template <int Own, int Into, bool Blending>
 __attribute__((target("avx2"))) void noise_render_avx2(noise_voice* v, int32_t steps, int32_t* mix) {
     using own_lanes = colour_lanes<Own>;
@@ -291,13 +297,24 @@ __attribute__((target("avx2"))) void noise_render_avx2(noise_voice* v, int32_t s
     const __m256i amp_leap = _mm256_set1_epi32(as_lane(inc * LANES));
     const __m256i blend_leap = _mm256_set1_epi32(as_lane(blend_inc * LANES));
 
+    // Each step's draws are made two steps ahead, so that their long chains
+    // of work run beside the rest of the steps before.
+    __m256i next_first = first_draws(first_key, position), after_first = first_draws(first_key, position + LANES);
+    __m256i next_drawn = _mm256_setzero_si256(), after_drawn = _mm256_setzero_si256();
+    if constexpr (moving) {
+        next_drawn = row_hashes(draw.keys, draw.index(position));
+        after_drawn = row_hashes(draw.keys, draw.index(position + LANES));
+    }
     for (int32_t s = 0; s < steps; ++s, mix += 2 * LANES) {
-        const __m256i frames = _mm256_add_epi32(_mm256_set1_epi32(as_lane(position)), lane);
         const __m256i share = _mm256_srli_epi32(blend, 21);
-        const __m256i first_bits = row_hashes(first_key, frames);
+        const __m256i first_bits = next_first;
+        next_first = after_first;
+        after_first = first_draws(first_key, position + 2 * LANES);
         __m256i drawn = _mm256_setzero_si256(), from = _mm256_setzero_si256();
         if constexpr (moving) {
-            drawn = row_hashes(draw.keys, draw.index(position));
+            drawn = next_drawn;
+            next_drawn = after_drawn;
+            after_drawn = row_hashes(draw.keys, draw.index(position + 2 * LANES));
             from = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(drawn, from_this),
                                       _mm256_permutevar8x32_epi32(last, from_last), 0x51);
             last = drawn;
