@@ -83,13 +83,15 @@ AVX512_LANES void noise_render_lanes(noise_voice* v, int32_t steps, int32_t* mix
     __m512i position = progression_lanes(v->position, 1);
     linear_lanes amp = linear_lanes_of(v->amp, v->amp_inc);
     linear_lanes blend = linear_lanes_of(v->blend, v->blend_inc);
-    // Row 0's draws are made a step ahead, so that their long chain of work
-    // runs beside the rest of the step before.
+    // Row 0's draws are made two steps ahead, so that their long chains of
+    // work run beside the rest of the steps before.
     const __m512i first_key = _mm512_set1_epi32(as_lane(keys[0]));
     ear_values next_first = row_values(first_key, position);
+    ear_values after_first = row_values(first_key, _mm512_add_epi32(position, _mm512_set1_epi32(LANES)));
     for (int32_t s = 0; s < steps; ++s, mix += 2 * LANES) {
         const ear_values first = next_first;
-        next_first = row_values(first_key, _mm512_add_epi32(position, _mm512_set1_epi32(LANES)));
+        next_first = after_first;
+        after_first = row_values(first_key, _mm512_add_epi32(position, _mm512_set1_epi32(2 * LANES)));
         __m512i own_moving[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
         __m512i blend_moving[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
         for (int r = 1; r < rows; ++r) {
