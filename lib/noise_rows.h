@@ -1,5 +1,5 @@
 // The noise's rows: how each row's values are drawn from the channel, the
-// ear, the row and the frame count, how a row moves between its values, how
+// row and the frame count (one draw for both ears), how a row moves between its values, how
 // each colour weighs the rows, and how a colour's sum is brought to the sine
 // table's peak. The one-frame loop and the 16-lane loop draw from these
 // alike.
