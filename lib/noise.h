@@ -61,8 +61,9 @@ void noise_gen_scalar(noise_voice* v, int32_t count, int32_t* mix);
 void noise_gen_avx2(noise_voice* v, int32_t count, int32_t* mix);
 #endif
 #if ZOVERAR_HAVE_AVX512_CODE
-// Sixteen frames a step (the lanes in noise_avx512_lanes.h). Only where
-// cpu_can_run_avx512().
+// Sixteen frames a step (the lanes in noise_avx512_lanes.h) for steady
+// white noise; the other colours and crossfades through noise_gen_avx2,
+// which is faster for them. Only where cpu_can_run_avx512().
 void noise_gen_avx512(noise_voice* v, int32_t count, int32_t* mix);
 #endif
 
