@@ -151,8 +151,9 @@ void noise_loop(noise_voice& v, int32_t count, int32_t* mix) {
     for (int32_t i = 0; i < count; ++i, mix += 2) {
         const auto factor = static_cast<int32_t>(v.amp >> 20);
         std::array<int32_t, 2> noise;
+        const uint32_t first_bits = row_bits(rows.keys[0], v.position);
         for (std::size_t ear = 0; ear < 2; ++ear) {
-            const int32_t first = rows.first(ear, v.position);
+            const int32_t first = ear_value(first_bits, ear);
             noise[ear] = normalised(colour_sum(own, first, own_moving[ear]), own_scale);
             if constexpr (Blending) {
                 const auto share = static_cast<int32_t>(v.blend >> 21);

@@ -15,9 +15,9 @@ enum noise_colour : int32_t { noise_white = TONO_NOISE_WHITE, noise_pink = TONO_
 
 // The noise is a sum of rows. Row r moves in a straight line from one
 // random value to the next every 2^r frames; its values are drawn by a
-// counter-based hash of the channel, the ear, the row and the frame count
-// shifted right by r, so that any frame's noise is known from its frame
-// count alone. A colour is a set of weights of the rows: white is row 0
+// counter-based hash of the channel, the row and the frame count shifted
+// right by r, one 32-bit draw for both ears' 16-bit values, so that any
+// frame's noise is known from its frame count alone. A colour is a set of weights of the rows: white is row 0
 // alone; pink weighs every row alike, which falls 3 dB an octave; brown
 // raises the weight by sqrt(2) from row to row, which falls 6 dB an octave.
 // The frame count is the context's clock at which the noise began, run on
@@ -61,8 +61,9 @@ void noise_gen_scalar(noise_voice* v, int32_t count, int32_t* mix);
 void noise_gen_avx2(noise_voice* v, int32_t count, int32_t* mix);
 #endif
 #if ZOVERAR_HAVE_AVX512_CODE
-// Sixteen frames a step (the lanes in noise_avx512_lanes.h). Only where
-// cpu_can_run_avx512().
+// Sixteen frames a step (the lanes in noise_avx512_lanes.h) for steady
+// white noise; the other colours and crossfades through noise_gen_avx2,
+// which is faster for them. Only where cpu_can_run_avx512().
 void noise_gen_avx512(noise_voice* v, int32_t count, int32_t* mix);
 #endif
 

@@ -1,5 +1,5 @@
 // The noise's rows: how each row's values are drawn from the channel, the
-// ear, the row and the frame count, how a row moves between its values, how
+// row and the frame count (one draw for both ears), how a row moves between its values, how
 // each colour weighs the rows, and how a colour's sum is brought to the sine
 // table's peak. The one-frame loop and the 16-lane loop draw from these
 // alike.
@@ -98,13 +98,34 @@ constexpr uint32_t mix32(uint32_t x) {
     return x;
 }
 
-// The stream of one row of one ear of one channel.
-constexpr uint32_t row_key(int32_t channel, int ear, int row) {
-    return mix32(mix32(static_cast<uint32_t>(channel)) + static_cast<uint32_t>(ear * NOISE_ROWS + row + 1) * 0x9E3779B9u);
+// The stream of one row of one channel; its 32 bits a draw give the two
+// ears' values.
+constexpr uint32_t row_key(int32_t channel, int row) {
+    return mix32(mix32(static_cast<uint32_t>(channel)) + static_cast<uint32_t>(row + 1) * 0x9E3779B9u);
 }
 
-constexpr int32_t row_value(uint32_t key, uint32_t index) {
-    return static_cast<int32_t>(mix32(index ^ key) >> 16) - ROW_BOUND;
+// The random bits of a row's value at an index: the mix, then a further
+// round of shift, multiply and shift. The mix alone is not enough for a
+// counter: indices a multiple of 65535 apart share half their bits after
+// its first step often enough that their mixes correlate (by about 2 %,
+// which minutes of noise show), and the noise would come back after such a
+// lag. The further round breaks up what such a pair still has in common.
+constexpr uint32_t row_bits(uint32_t key, uint32_t index) {
+    uint32_t x = mix32(index ^ key);
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 16;
+    return x;
+}
+
+// One ear's value from a draw's bits: the left ear takes the high half, the
+// right ear the low half, each less 32768.
+constexpr int32_t ear_value(uint32_t bits, std::size_t ear) {
+    return static_cast<int32_t>(ear == 0 ? bits >> 16 : bits & 0xFFFFu) - ROW_BOUND;
+}
+
+constexpr int32_t row_value(uint32_t key, uint32_t index, std::size_t ear) {
+    return ear_value(row_bits(key, index), ear);
 }
 
 // The index of the value that row r moves away from at frame count p, and
@@ -154,7 +175,7 @@ constexpr int32_t clamp_colour(int32_t colour) { return colour >= 0 && colour < 
 // next one and only the sums' steps change. The eight-frame loop keeps rows
 // 3 and up in the same way with vectors of its own.
 struct moving_rows {
-    std::array<std::array<uint32_t, NOISE_ROWS>, 2> keys;
+    std::array<uint32_t, NOISE_ROWS> keys;
     std::array<std::array<int32_t, NOISE_ROWS>, 2> toward;
     // Each row's share of the steps below, so that a row that turns takes
     // out its own share without working it out again.
@@ -164,14 +185,13 @@ struct moving_rows {
 
     void start(int32_t channel, uint32_t position, const colour_rows& own, const colour_rows& blend) {
         rows = rows_in_use(own.weights, blend.weights);
+        for (int r = 0; r < rows; ++r) keys[static_cast<std::size_t>(r)] = row_key(channel, r);
         for (std::size_t ear = 0; ear < 2; ++ear) {
             moving_own[ear] = moving_blend[ear] = slope_own[ear] = slope_blend[ear] = 0;
-            for (int r = 0; r < rows; ++r) {
+            for (int r = 1; r < rows; ++r) {
                 const auto i = static_cast<std::size_t>(r);
-                keys[ear][i] = row_key(channel, static_cast<int>(ear), r);
-                if (r == 0) continue;
-                const int32_t a = row_value(keys[ear][i], row_from(position, r));
-                const int32_t b = toward[ear][i] = row_value(keys[ear][i], row_toward(position, r));
+                const int32_t a = row_value(keys[i], row_from(position, r), ear);
+                const int32_t b = toward[ear][i] = row_value(keys[i], row_toward(position, r), ear);
                 const uint32_t frames_in = position & ((1u << r) - 1);
                 moving_own[ear] += moving_term(own.weights[i], r, a >> own.coarse, b >> own.coarse, frames_in);
                 row_slope_own[ear][i] = moving_slope(own.weights[i], r, a >> own.coarse, b >> own.coarse);
@@ -182,9 +202,6 @@ struct moving_rows {
             }
         }
     }
-
-    // Row 0 of an ear at `position`.
-    int32_t first(std::size_t ear, uint32_t position) const { return row_value(keys[ear][0], position); }
 
     // Whether some row reaches its value at `position`.
     bool turns_at(uint32_t position) const { return (position & 1) == 0 && rows > 1; }
@@ -199,7 +216,7 @@ struct moving_rows {
             const auto i = static_cast<std::size_t>(r);
             for (std::size_t ear = 0; ear < 2; ++ear) {
                 const int32_t b = toward[ear][i];
-                const int32_t next = toward[ear][i] = row_value(keys[ear][i], row_toward(position, r));
+                const int32_t next = toward[ear][i] = row_value(keys[i], row_toward(position, r), ear);
                 const uint32_t own_share = moving_slope(own.weights[i], r, b >> own.coarse, next >> own.coarse);
                 slope_own[ear] += own_share - row_slope_own[ear][i];
                 row_slope_own[ear][i] = own_share;

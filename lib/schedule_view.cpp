@@ -203,9 +203,13 @@ double tono_view_peak(const tono_schedule_view* view, int32_t* time) {
 }
 
 int tono_view_first_over(const tono_schedule_view* view, double level, int32_t* time) {
+    // No sum is ever over a level that is not a number.
+    if (std::isnan(level)) return 0;
     // Over `level` means above its nearest whole number of units, the grain
-    // in which the engine's amplitudes move.
-    const int64_t bound = in_units(level);
+    // in which the engine's amplitudes move. Far past any sum of amplitudes
+    // (billions of channels at full scale), a level's units would not fit.
+    constexpr double far_past = 1e9;
+    const int64_t bound = in_units(std::clamp(level, -far_past, far_past));
     int64_t first = -1;
     walk_sum(*view, [&](int64_t value, int64_t step, int64_t from, int64_t to) {
         if (value > bound) {

@@ -17,8 +17,15 @@
  * apart are put in the wrong order, without a word. Different channels are
  * never compared with each other.
  *
+ * CONTEXTS. Every call that takes a `ctx` needs a context made by
+ * tono_init() and not yet released by tono_term(); NULL is not allowed and
+ * is not checked for (the call would read through it).
+ *
  * MEMORY. Texts the library returns (tono_set()'s messages) are allocated
  * with malloc() and belong to the caller, who releases them with free().
+ * They are sentences without a line feed at their end, for the caller to
+ * place. (The live output's error texts, out_portaudio.h, are the one
+ * kind that ends in a line feed, each a line of its own.)
  * Views (tono_view()) are released with tono_view_free(), render workers
  * (tono_worker_new()) with tono_worker_free(). Everything else a context
  * holds is released by tono_term().
@@ -435,7 +442,9 @@ double tono_view_peak(const tono_schedule_view *view, int32_t *time);
  * it frame by frame from the view's `now` on, ever goes above `level` (a
  * fraction of full scale; 1.0 is where the mix starts to wrap around).
  * Returns 1 and puts the first such frame in `*time` (when `time` is not
- * NULL), or returns 0 and leaves `*time` alone.
+ * NULL), or returns 0 and leaves `*time` alone. A NaN `level` is never
+ * passed (0); an infinite one is taken as the largest or smallest finite
+ * level.
  */
 int tono_view_first_over(const tono_schedule_view *view, double level, int32_t *time);
 

@@ -2,11 +2,12 @@
 // each step starting at a frame count that is a multiple of eight, with
 // each colour's weights, dropped bits and scale fixed at compile time.
 //
-// Row 0 is drawn afresh for every frame. Rows 1, 2 and 3 stay within a step
-// between values whose indices the step knows: row 1 passes through five of
-// them, row 2 through three and row 3 through two, and the first of each the
-// step before drew already. So each ear draws seven values a step, in one
-// vector, and keeps the last step's. Each lane then pairs the
+// Row 0 is drawn afresh for every frame, one draw for both ears (the left
+// takes its high half, the right its low half). Rows 1, 2 and 3 stay within
+// a step between values whose indices the step knows: row 1 passes through
+// five of them, row 2 through three and row 3 through two, and the first of
+// each the step before drew already. So a step draws seven values for both
+// ears, in one vector, and keeps the last step's. Each lane then pairs the
 // two values a row lies between as 16-bit halves and weighs them with one
 // multiply-add: w * 2^(SPAN_BITS - r) * ((2^r - f) * a + f * b) is the row's
 // share of the moving sum, exactly, and every weight fits 16 bits. The rows
@@ -39,24 +40,41 @@ constexpr int LOW_ROWS = 3;  // rows 1 to 3 are drawn in the lanes
 
 constexpr int32_t as_lane(uint32_t x) { return static_cast<int32_t>(x); }
 
-// mix32 lane by lane, less its last step, which leaves the high half alone:
-// a row value is the high half less 32768.
-AVX2_INLINE __m256i row_hashes(__m256i key, __m256i index) {
-    __m256i x = _mm256_xor_si256(index, key);
+// mix32 lane by lane.
+AVX2_INLINE __m256i mix_lanes(__m256i x) {
     x = _mm256_xor_si256(x, _mm256_srli_epi32(x, 16));
     x = _mm256_mullo_epi32(x, _mm256_set1_epi32(0x7FEB352D));
     x = _mm256_xor_si256(x, _mm256_srli_epi32(x, 15));
-    return _mm256_mullo_epi32(x, _mm256_set1_epi32(as_lane(0x846CA68Bu)));
+    x = _mm256_mullo_epi32(x, _mm256_set1_epi32(as_lane(0x846CA68Bu)));
+    return _mm256_xor_si256(x, _mm256_srli_epi32(x, 16));
 }
 
-// row_value in four lanes.
-AVX2_INLINE __m128i row_values(__m128i key, __m128i index) {
-    __m128i x = _mm_xor_si128(index, key);
+// row_bits lane by lane.
+AVX2_INLINE __m256i row_hashes(__m256i key, __m256i index) {
+    __m256i x = mix_lanes(_mm256_xor_si256(index, key));
+    x = _mm256_xor_si256(x, _mm256_srli_epi32(x, 15));
+    x = _mm256_mullo_epi32(x, _mm256_set1_epi32(0x2C1B3C6D));
+    return _mm256_xor_si256(x, _mm256_srli_epi32(x, 16));
+}
+
+// mix32 in four lanes.
+AVX2_INLINE __m128i mix_lanes(__m128i x) {
     x = _mm_xor_si128(x, _mm_srli_epi32(x, 16));
     x = _mm_mullo_epi32(x, _mm_set1_epi32(0x7FEB352D));
     x = _mm_xor_si128(x, _mm_srli_epi32(x, 15));
     x = _mm_mullo_epi32(x, _mm_set1_epi32(as_lane(0x846CA68Bu)));
-    return _mm_sub_epi32(_mm_srli_epi32(x, 16), _mm_set1_epi32(ROW_BOUND));
+    return _mm_xor_si128(x, _mm_srli_epi32(x, 16));
+}
+
+// row_value in four lanes: own left, own right, blend left, blend right,
+// each ear's half of the same draw.
+AVX2_INLINE __m128i row_values(__m128i key, __m128i index) {
+    __m128i bits = mix_lanes(_mm_xor_si128(index, key));
+    bits = _mm_xor_si128(bits, _mm_srli_epi32(bits, 15));
+    bits = _mm_mullo_epi32(bits, _mm_set1_epi32(0x2C1B3C6D));
+    bits = _mm_xor_si128(bits, _mm_srli_epi32(bits, 16));
+    const __m128i halves = _mm_srli_epi32(_mm_sllv_epi32(bits, _mm_setr_epi32(0, 16, 0, 16)), 16);
+    return _mm_sub_epi32(halves, _mm_set1_epi32(ROW_BOUND));
 }
 
 // x times a weight known at compile time.
@@ -128,8 +146,9 @@ struct colour_lanes {
             _mm256_madd_epi16(pairs_3, weights_3));
     }
 
-    // colour_sum then normalised, from row 0's hashes with the sign bit
-    // flipped (so that the high half is the row value) and the moving sum.
+    // colour_sum then normalised, from row 0's value in the high half with
+    // its sign bit flipped (so that the high half is the row value) and the
+    // moving sum.
     AVX2_INLINE static __m256i noise(__m256i first_flipped, __m256i moving_sum) {
         __m256i sum = times<rows.weights[0]>(_mm256_srai_epi32(first_flipped, 16 + rows.coarse));
         if constexpr (moving) sum = _mm256_add_epi32(sum, _mm256_srai_epi32(moving_sum, SPAN_BITS));
@@ -140,12 +159,14 @@ struct colour_lanes {
 // The rows from row 4 up, kept as moving_rows keeps the rows from row 1 up,
 // its four sums (and their steps) side by side: the own colour's left and
 // right, then the blend colour's. Each lane adds up the same terms modulo
-// 2^32.
+// 2^32. Each row has the value after the one it moves toward drawn already,
+// so that a turn waits for no draw: the draw for the turn after runs beside
+// the rest of the work.
 constexpr int UPPER = LOW_ROWS + 1;
 
 struct upper_rows {
     __m128i moving, slope;
-    __m128i keys[NOISE_ROWS], toward[NOISE_ROWS], row_slope[NOISE_ROWS];
+    __m128i keys[NOISE_ROWS], toward[NOISE_ROWS], after[NOISE_ROWS], row_slope[NOISE_ROWS];
     __m128i weights[NOISE_ROWS];  // each lane's weight times 2^(SPAN_BITS - r)
     __m128i coarse;               // each lane's colour's dropped bits
     int rows;
@@ -168,13 +189,13 @@ AVX2_INLINE void start_upper(upper_rows* u, int32_t channel, uint32_t position, 
     u->coarse = _mm_setr_epi32(own.coarse, own.coarse, blend.coarse, blend.coarse);
     for (int r = UPPER; r < u->rows; ++r) {
         const auto i = static_cast<std::size_t>(r);
-        const int32_t left = as_lane(row_key(channel, 0, r)), right = as_lane(row_key(channel, 1, r));
-        u->keys[r] = _mm_setr_epi32(left, right, left, right);
+        u->keys[r] = _mm_set1_epi32(as_lane(row_key(channel, r)));
         const auto weighed = [r](int32_t w) { return as_lane(static_cast<uint32_t>(w) << (SPAN_BITS - r)); };
         u->weights[r] = _mm_setr_epi32(weighed(own.weights[i]), weighed(own.weights[i]), weighed(blend.weights[i]),
                                        weighed(blend.weights[i]));
         const __m128i from = row_values(u->keys[r], _mm_set1_epi32(as_lane(row_from(position, r))));
         u->toward[r] = row_values(u->keys[r], _mm_set1_epi32(as_lane(row_toward(position, r))));
+        u->after[r] = row_values(u->keys[r], _mm_set1_epi32(as_lane(row_toward(position + (1u << r), r))));
         u->moving = _mm_add_epi32(
             u->moving, row_shares(*u, r, from, u->toward[r], position & ((1u << r) - 1), &u->row_slope[r]));
         u->slope = _mm_add_epi32(u->slope, u->row_slope[r]);
@@ -188,7 +209,8 @@ AVX2_INLINE void advance_upper(upper_rows* u, uint32_t position) {
     const int turned = std::min(std::countr_zero(position), u->rows - 1);
     for (int r = UPPER; r <= turned; ++r) {
         const __m128i from = u->toward[r];
-        u->toward[r] = row_values(u->keys[r], _mm_set1_epi32(as_lane(row_toward(position, r))));
+        u->toward[r] = u->after[r];
+        u->after[r] = row_values(u->keys[r], _mm_set1_epi32(as_lane(row_toward(position + (1u << r), r))));
         __m128i share;
         row_shares(*u, r, from, u->toward[r], 0, &share);
         u->slope = _mm_add_epi32(u->slope, _mm_sub_epi32(share, u->row_slope[r]));
@@ -205,19 +227,17 @@ AVX2_INLINE __m256i upper_lanes(const upper_rows& u, int which) {
     return _mm256_add_epi32(moving, _mm256_mullo_epi32(slope, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
 
-// The values of rows 1 to 3 that a step draws, by lane: row 1's at indices
+// The draws of rows 1 to 3 that a step makes, by lane: row 1's at indices
 // p/2 + 1..4, row 2's at p/4 + 1..2, row 3's at p/8 + 1 (lane 7 again row
 // 3's), each index wrapping as its row's index does. The values each row
 // leaves at the step's start are the last step's lanes 3, 5 and 6.
 struct low_draw {
-    __m256i keys[2], shifts, ahead, wrap;
+    __m256i keys, shifts, ahead, wrap;
 
     AVX2_INLINE void start(int32_t channel) {
-        for (int ear = 0; ear < 2; ++ear) {
-            const int32_t k1 = as_lane(row_key(channel, ear, 1)), k2 = as_lane(row_key(channel, ear, 2)),
-                          k3 = as_lane(row_key(channel, ear, 3));
-            keys[ear] = _mm256_setr_epi32(k1, k1, k1, k1, k2, k2, k3, k3);
-        }
+        const int32_t k1 = as_lane(row_key(channel, 1)), k2 = as_lane(row_key(channel, 2)),
+                      k3 = as_lane(row_key(channel, 3));
+        keys = _mm256_setr_epi32(k1, k1, k1, k1, k2, k2, k3, k3);
         shifts = _mm256_setr_epi32(1, 1, 1, 1, 2, 2, 3, 3);
         ahead = _mm256_setr_epi32(1, 2, 3, 4, 1, 2, 1, 1);
         wrap = _mm256_setr_epi32(as_lane(~0u >> 1), as_lane(~0u >> 1), as_lane(~0u >> 1), as_lane(~0u >> 1),
@@ -229,6 +249,12 @@ struct low_draw {
                                 wrap);
     }
 };
+
+// Row 0's draws of the step from frame count `position`.
+AVX2_INLINE __m256i first_draws(__m256i key, uint32_t position) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return row_hashes(key, _mm256_add_epi32(_mm256_set1_epi32(as_lane(position)), lane));
+}
 
 template <int Own, int Into, bool Blending>
 __attribute__((target("avx2"))) void noise_render_avx2(noise_voice* v, int32_t steps, int32_t* mix) {
@@ -242,16 +268,14 @@ __attribute__((target("avx2"))) void noise_render_avx2(noise_voice* v, int32_t s
     uint32_t position = v->position;
     upper_rows upper;
     start_upper(&upper, v->channel, position, colours[Own], colours[Into]);
-    const __m256i first_keys[2] = {_mm256_set1_epi32(as_lane(row_key(v->channel, 0, 0))),
-                                   _mm256_set1_epi32(as_lane(row_key(v->channel, 1, 0)))};
+    const __m256i first_key = _mm256_set1_epi32(as_lane(row_key(v->channel, 0)));
     const __m256i flip = _mm256_set1_epi32(as_lane(0x80000000u));
     const __m256i flip_halves = _mm256_set1_epi32(as_lane(0x80008000u));
 
     low_draw draw;
     draw.start(v->channel);
-    __m256i last[2] = {};  // the last step's draw of rows 1 to 3, for each ear
-    if constexpr (moving)
-        for (int ear = 0; ear < 2; ++ear) last[ear] = row_hashes(draw.keys[ear], draw.index(position - LANES));
+    __m256i last = _mm256_setzero_si256();  // the last step's draw of rows 1 to 3
+    if constexpr (moving) last = row_hashes(draw.keys, draw.index(position - LANES));
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // Each row's from-value by lane: lane 0 row 1's from the last step, 1 to
     // 3 this step's; lane 4 row 2's from the last, 5 this; 6 row 3's.
@@ -273,25 +297,42 @@ __attribute__((target("avx2"))) void noise_render_avx2(noise_voice* v, int32_t s
     const __m256i amp_leap = _mm256_set1_epi32(as_lane(inc * LANES));
     const __m256i blend_leap = _mm256_set1_epi32(as_lane(blend_inc * LANES));
 
+    // Each step's draws are made two steps ahead, so that their long chains
+    // of work run beside the rest of the steps before.
+    __m256i next_first = first_draws(first_key, position), after_first = first_draws(first_key, position + LANES);
+    __m256i next_drawn = _mm256_setzero_si256(), after_drawn = _mm256_setzero_si256();
+    if constexpr (moving) {
+        next_drawn = row_hashes(draw.keys, draw.index(position));
+        after_drawn = row_hashes(draw.keys, draw.index(position + LANES));
+    }
     for (int32_t s = 0; s < steps; ++s, mix += 2 * LANES) {
-        const __m256i frames = _mm256_add_epi32(_mm256_set1_epi32(as_lane(position)), lane);
-        const __m256i low_index = draw.index(position);
         const __m256i share = _mm256_srli_epi32(blend, 21);
+        const __m256i first_bits = next_first;
+        next_first = after_first;
+        after_first = first_draws(first_key, position + 2 * LANES);
+        __m256i drawn = _mm256_setzero_si256(), from = _mm256_setzero_si256();
+        if constexpr (moving) {
+            drawn = next_drawn;
+            next_drawn = after_drawn;
+            after_drawn = row_hashes(draw.keys, draw.index(position + 2 * LANES));
+            from = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(drawn, from_this),
+                                      _mm256_permutevar8x32_epi32(last, from_last), 0x51);
+            last = drawn;
+        }
         __m256i noise[2];
         // Both ears in one stretch of code, whose chains of work interleave.
 #pragma GCC unroll 2
         for (int ear = 0; ear < 2; ++ear) {
-            const __m256i first = _mm256_xor_si256(row_hashes(first_keys[ear], frames), flip);
+            // The ear's half of each draw in the high half of its lane.
+            const __m256i first = _mm256_xor_si256(ear == 0 ? first_bits : _mm256_slli_epi32(first_bits, 16), flip);
             __m256i own_moving = _mm256_setzero_si256(), into_moving = _mm256_setzero_si256();
             if constexpr (moving) {
-                const __m256i drawn = row_hashes(draw.keys[ear], low_index);
-                const __m256i from = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(drawn, from_this),
-                                                        _mm256_permutevar8x32_epi32(last[ear], from_last), 0x51);
-                last[ear] = drawn;
                 // Each lane's from-value in its low half, toward-value in its
                 // high half, as signed 16-bit row values.
-                const __m256i pairs =
-                    _mm256_xor_si256(_mm256_blend_epi16(_mm256_srli_epi32(from, 16), drawn, 0xAA), flip_halves);
+                const __m256i halves =
+                    ear == 0 ? _mm256_blend_epi16(_mm256_srli_epi32(from, 16), drawn, 0xAA)
+                             : _mm256_blend_epi16(from, _mm256_slli_epi32(drawn, 16), 0xAA);
+                const __m256i pairs = _mm256_xor_si256(halves, flip_halves);
                 const __m256i pairs_1 = _mm256_permutevar8x32_epi32(pairs, spread_1);
                 const __m256i pairs_2 = _mm256_permutevar8x32_epi32(pairs, spread_2);
                 const __m256i pairs_3 = _mm256_permutevar8x32_epi32(pairs, spread_3);

@@ -4,7 +4,9 @@
  *
  * ERRORS. Every call returns NULL on success, otherwise a malloc'ed error
  * text that the caller releases with free(): the failing stage, " error: ",
- * PortAudio's own text for the failure and a line feed, for example
+ * PortAudio's own text for the failure and a line feed (a whole line, to be
+ * printed as it stands, unlike the texts of zoverar.h, which come without
+ * one), for example
  * "Audio stream open error: Invalid sample rate\n", at most 1023
  * characters. The stages are "PortAudio initialization", "Audio stream
  * open", "Audio stream start", "Audio stream stop", "Audio stream abort",
@@ -63,6 +65,7 @@ extern "C" {
  * NULL once the new stream runs, otherwise an error text; after a failed
  * start no stream plays. A sound-library configuration that
  * names no default device is an "Audio stream open" failure. `ctx` must
+ * be a context of tono_init() (NULL is not allowed and not checked for) and
  * outlive the stream.
  */
 char *tono_pa_start(tono_ctx *ctx);

@@ -21,6 +21,11 @@ std::atomic<int> requested{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 // Whether catchStopSignals() has been called, and whether a hold is on.
 bool catching = false;
+// The stop signals that were ignored when the player started (Ctrl-C in a
+// background job of a script): they stay ignored, as the one who started
+// the player asked.
+bool ignoredInterrupt = false;
+bool ignoredTermination = false;
 std::atomic<int> held{0};
 // Whether a stop keeps interrupting the main thread's blocking calls.
 std::atomic<int> interrupting{0};
@@ -39,12 +44,22 @@ void onStopSignal(int signal) {
     errno = saved;
 }
 
+// Puts onStopSignal in place for each stop signal that is not to be left
+// ignored.
+void catchEachStopSignal() {
+    if (!ignoredInterrupt) installStopHandler(SIGINT, onStopSignal);
+    if (!ignoredTermination) installStopHandler(SIGTERM, onStopSignal);
+}
+
 }  // namespace
 
 void catchStopSignals() {
+    if (!catching) {
+        ignoredInterrupt = isIgnored(SIGINT);
+        ignoredTermination = isIgnored(SIGTERM);
+    }
     catching = true;
-    installStopHandler(SIGINT, onStopSignal);
-    installStopHandler(SIGTERM, onStopSignal);
+    catchEachStopSignal();
 }
 
 void stopInterruptsBlockedCalls() {
@@ -70,10 +85,7 @@ std::FILE* openUnlessStopped(const char* name, const char* mode) {
 
 StopSignalsHeld::StopSignalsHeld() {
     held.store(1);
-    if (catching) {
-        installStopHandler(SIGINT, onStopSignal);
-        installStopHandler(SIGTERM, onStopSignal);
-    }
+    if (catching) catchEachStopSignal();
 }
 
 StopSignalsHeld::~StopSignalsHeld() {

@@ -3,6 +3,7 @@
 // can be ended cleanly.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 namespace player {
@@ -45,6 +46,26 @@ public:
     ~StopSignalsHeld();
     StopSignalsHeld(const StopSignalsHeld&) = delete;
     StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+};
+
+// While one lives, the stop signals wait for the calling thread (they are
+// blocked for it), and a stop that comes meanwhile is taken when it ends:
+// for a library call that a signal would cut short into a failure of its
+// own, such as the opening of the audio stream, whose sound server's waits
+// fail when interrupted. The threads started meanwhile block them for their
+// whole life. Does nothing on Windows, whose stop comes on a thread of its
+// own and interrupts no call.
+class StopSignalsDeferred {
+public:
+    StopSignalsDeferred();
+    ~StopSignalsDeferred();
+    StopSignalsDeferred(const StopSignalsDeferred&) = delete;
+    StopSignalsDeferred& operator=(const StopSignalsDeferred&) = delete;
+
+private:
+    // The thread's mask from before, in room that fits the system's own
+    // type for it (unused where there is none).
+    alignas(std::max_align_t) unsigned char before_[128];
 };
 
 // Ends the process with the status that shells give a process ended by

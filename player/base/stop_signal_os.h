@@ -9,6 +9,10 @@ namespace player {
 // that.
 void installStopHandler(int signal, void (*handler)(int));
 
+// Whether `signal` is ignored as the process stands: as a shell starts a
+// background job of a script, with Ctrl-C ignored.
+bool isIgnored(int signal);
+
 // From here on, a blocked call of the main thread is interrupted a second
 // from now, and every second after that for as long as `stopAsked` says
 // yes; it is called from a signal handler, so it must be safe there.

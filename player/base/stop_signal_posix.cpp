@@ -1,10 +1,13 @@
 // The stop signals on POSIX systems: sigaction() without SA_RESTART, and an
 // alarm that interrupts the main thread's blocking calls.
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <new>
 
+#include "stop_signal.h"
 #include "stop_signal_os.h"
 
 namespace player {
@@ -39,6 +42,11 @@ void installStopHandler(int signal, void (*handler)(int)) {
     sigaction(signal, &action, nullptr);
 }
 
+bool isIgnored(int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void interruptBlockedCalls(bool (*stopAsked)()) {
     askedToStop = stopAsked;
     installStopHandler(SIGALRM, onAlarm);
@@ -47,5 +55,19 @@ void interruptBlockedCalls(bool (*stopAsked)()) {
 void interruptAgainSoon() { alarm(1); }
 
 bool isInterruptedCall(int error) { return error == EINTR; }
+
+StopSignalsDeferred::StopSignalsDeferred() {
+    static_assert(sizeof(sigset_t) <= sizeof before_ && alignof(sigset_t) <= alignof(std::max_align_t));
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &stops, new (before_) sigset_t);
+}
+
+StopSignalsDeferred::~StopSignalsDeferred() {
+    pthread_sigmask(SIG_SETMASK, std::launder(reinterpret_cast<const sigset_t*>(before_)), nullptr);
+}
 
 }  // namespace player

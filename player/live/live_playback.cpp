@@ -68,10 +68,32 @@ private:
     exitForSignal(signal);
 }
 
+// A stop that came while the stream opened or closed ends the run as the
+// stop, whatever the call returned: its text would be no news to the user.
+void endIfStopped(char* text) {
+    const int signal = stopSignal();
+    if (signal == 0) return;
+    std::free(text);
+    std::free(tono_pa_abort());
+    exitForSignal(signal);
+}
+
+// The stream opens with the stop signals deferred: one that cut short the
+// sound server's waits would fail the opening ("Unanticipated host error"),
+// with the sound libraries' own lines on stderr, rather than stop it. The
+// stop is taken once the call returns.
+char* startStream(tono_ctx* ctx) {
+    const StopSignalsDeferred deferred;
+    return tono_pa_start(ctx);
+}
+
 }  // namespace
 
 void playLive(tono_ctx* ctx, int32_t endTime) {
-    if (char* text = tono_pa_start(ctx)) error("%s", text);
+    if (char* text = startStream(ctx)) {
+        endIfStopped(text);
+        error("%s", text);
+    }
     // The clock advances on the audio thread; from here until the stop,
     // nothing of the engine is called but tono_now. The comparison wraps
     // with the clock, so an end near the top of the range is still seen.
@@ -97,7 +119,10 @@ void playLive(tono_ctx* ctx, int32_t endTime) {
         std::this_thread::sleep_for(pollPeriod);
     }
     progress.clear();
-    if (char* text = tono_pa_stop()) error("%s", text);
+    if (char* text = tono_pa_stop()) {
+        endIfStopped(text);
+        error("%s", text);
+    }
 }
 
 }  // namespace player

@@ -3,12 +3,41 @@
 
 namespace player {
 
+bool SessionLines::readRun() {
+    run_.clear();
+    char chunk[4096];
+    for (;;) {
+        // Stops before a line feed, at the end of the text or with the
+        // chunk full; fails when it takes nothing.
+        in_.get(chunk, sizeof chunk, '\n');
+        run_.append(chunk, static_cast<std::size_t>(in_.gcount()));
+        if (in_.bad()) return false;
+        if (run_.size() > maxLineBytes) {
+            tooLong_ = true;
+            return false;
+        }
+        if (in_.eof()) {
+            runEndsInLineFeed_ = false;
+            return !run_.empty();
+        }
+        in_.clear();
+        const std::istream::int_type next = in_.peek();
+        if (next == '\n') {
+            in_.ignore();
+            runEndsInLineFeed_ = true;
+            return true;
+        }
+        if (in_.bad()) return false;
+        if (in_.eof()) {
+            runEndsInLineFeed_ = false;
+            return true;
+        }
+    }
+}
+
 bool SessionLines::readLine(std::string& line) {
     if (!runPending_) {
-        // getline stops at a line feed, which it takes off, or at the end of
-        // the text, which then also sets eof.
-        if (!std::getline(in_, run_)) return false;
-        runEndsInLineFeed_ = !in_.eof();
+        if (!readRun()) return false;
         used_ = 0;
         runPending_ = true;
     }

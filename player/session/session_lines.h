@@ -11,7 +11,9 @@
 namespace player {
 
 // Reads the lines of a session from a stream buffer. Lines are returned
-// whole, whatever their length. A line ends at a line feed, at a carriage
+// whole, up to maxLineBytes long: a longer one stops the reading, so that a
+// source without line ends (a device, a binary file) cannot fill the
+// memory. A line ends at a line feed, at a carriage
 // return and line feed, or at a carriage return alone, and each of these
 // reads as a line feed, so that a session behaves the same with any of these
 // line ends on every platform. The text is read as editors save it: after a
@@ -19,16 +21,23 @@ namespace player {
 // lines as its UTF-8 twin.
 class SessionLines {
 public:
+    // Far beyond any line a person writes, and small beside any memory.
+    static constexpr std::size_t maxLineBytes = std::size_t{1} << 20;
+
     // Reads `source`, which must outlive the reader.
     explicit SessionLines(std::streambuf* source) : text_(source), in_(&text_) {}
 
     // Reads the next line into `line`, ending in a line feed when it had a
     // line end of any kind (only the last line may lack one). Returns false
-    // at the end of the text and after a read error.
+    // at the end of the text, after a read error and at a line longer than
+    // maxLineBytes.
     bool readLine(std::string& line);
 
     // Whether the reading stopped at a read error rather than at the end.
     bool readFailed() const { return in_.bad(); }
+
+    // Whether the reading stopped at a line longer than maxLineBytes.
+    bool lineTooLong() const { return tooLong_; }
 
 private:
     BomReader text_;  // the source's text as UTF-8
@@ -40,6 +49,11 @@ private:
     std::size_t used_ = 0;
     bool runEndsInLineFeed_ = false;
     bool runPending_ = false;
+    bool tooLong_ = false;
+
+    // Reads the text up to the next line feed into run_; false at the end
+    // of the text, at a read error and past maxLineBytes.
+    bool readRun();
 };
 
 }  // namespace player

@@ -125,6 +125,13 @@ SessionOutcome loadSession(tono_ctx* ctx, std::streambuf* source, const SessionL
         if (event.time > outcome.latest) outcome.latest = event.time;
     }
     stop();
+    if (lines.lineTooLong()) {
+        refuse(outcome, lineNumber + 1, "",
+               "Line too long: line " + std::to_string(lineNumber + 1) + " has more than " +
+                   std::to_string(SessionLines::maxLineBytes) + " bytes; a session's lines are far shorter",
+               false);
+        return outcome;
+    }
     // A failed read would otherwise pass for the end of the text and play a
     // cut-off sequence as if it were whole.
     if (lines.readFailed()) {

@@ -4,6 +4,9 @@
 // crossfades between colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -179,9 +182,9 @@ TEST(Noise, FirstFramesAreTheSameOnEveryMachine) {
         std::vector<double> left, right;
     };
     for (const pinned& p : std::vector<pinned>{
-             {"white/50", {953951128, 278909891, 222840514, -688862581}, {-751091381, 367929827, 997544040, -699048453}},
-             {"pink/50", {189898143, 141533674, 144751558, 25745119}, {163778423, 280267052, 355975347, 235319026}},
-             {"brown/50", {20486376, 12687306, 8945390, -6415298}, {519053696, 529694002, 537124612, 529014398}},
+             {"white/50", {-770415061, -453412547, -234076497, 394753715}, {132512545, -824715830, 528445332, -252483121}},
+             {"pink/50", {-61358825, -16275697, 20672653, 99764639}, {196526329, 108317005, 212630078, 140821318}},
+             {"brown/50", {377442236, 381808487, 385534027, 392888898}, {165598206, 155858580, 161260613, 152880195}},
          }) {
         const rendered_ears ears = render_session({{7, 0, 0, p.spec}}, 4);
         EXPECT_EQ(ears.left, p.left) << p.spec;
@@ -256,6 +259,67 @@ TEST(NoiseSeek, LandsWhereRenderingDoes) {
     }
 }
 
+// The correlation of each ear's steps from sample to sample with the same
+// ear's steps `lag` frames later, over `frames` frames from frame count 0,
+// the steady voice rendered in pieces. The steps leave out the slow rows,
+// whose few values over the frames would scatter the correlation widely, and
+// keep the fast ones, where a repeat of the noise shows.
+std::array<double, 2> lagged_correlation(int32_t colour, int32_t channel, uint32_t lag, int32_t frames) {
+    constexpr int32_t piece = 1 << 16;
+    auto voice_at = [&](uint32_t position) {
+        noise_voice v{};
+        v.channel = channel;
+        v.position = position;
+        v.started = 1;
+        v.amp = 0x7FFFFFFFu;
+        v.colour = v.blend_colour = colour;
+        return v;
+    };
+    noise_voice now = voice_at(0), later = voice_at(lag);
+    std::vector<int32_t> a(2 * piece), b(2 * piece);
+    std::array<double, 2> ab{}, aa{}, bb{}, sa{}, sb{};
+    std::array<double, 4> last{};  // each ear's last sample, now and later
+    for (int32_t done = 0; done < frames; done += piece) {
+        std::fill(a.begin(), a.end(), 0);
+        std::fill(b.begin(), b.end(), 0);
+        noise_gen(&now, piece, a.data());
+        noise_gen(&later, piece, b.data());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const double x = a[i] - last[i % 2], y = b[i] - last[2 + i % 2];
+            last[i % 2] = a[i];
+            last[2 + i % 2] = b[i];
+            ab[i % 2] += x * y;
+            aa[i % 2] += x * x;
+            bb[i % 2] += y * y;
+            sa[i % 2] += x;
+            sb[i % 2] += y;
+        }
+    }
+    std::array<double, 2> r{};
+    for (std::size_t ear = 0; ear < 2; ++ear) {
+        const double n = frames;
+        const double cov = ab[ear] / n - sa[ear] / n * sb[ear] / n;
+        r[ear] = cov / std::sqrt((aa[ear] / n - sa[ear] * sa[ear] / n / n) * (bb[ear] / n - sb[ear] * sb[ear] / n / n));
+    }
+    return r;
+}
+
+// A noise never comes back: 384 and 480 times 65535 frames on (9.5 and 11.9
+// minutes), where a draw of a counter through one mix of its bits once
+// repeated part of itself (r of -0.02 to -0.03 in every colour), each ear of
+// each colour is as unrelated to what it played before as noise can show
+// (over four million frames, |r| stays below 5 standard deviations).
+TEST(Noise, NeverRecursAtLagsOf65535Frames) {
+    constexpr int32_t frames = 1 << 22;
+    const double bound = 5 / std::sqrt(static_cast<double>(frames));
+    for (const int32_t colour : {noise_white, noise_pink, noise_brown})
+        for (const uint32_t times : {384u, 480u}) {
+            const std::array<double, 2> r = lagged_correlation(colour, 1, times * 65535u, frames);
+            EXPECT_LT(std::abs(r[0]), bound) << "colour " << colour << ", lag " << times << " x 65535, left";
+            EXPECT_LT(std::abs(r[1]), bound) << "colour " << colour << ", lag " << times << " x 65535, right";
+        }
+}
+
 struct TextCase {
     const char* spec;
     const char* message;  // null when accepted
@@ -294,7 +358,11 @@ TEST(Noise, FadesInOutOfSilenceAndOutIntoIt) {
     const rendered_ears ears =
         render_session({{1, kSecond, 1, "pink/60"}, {1, 2 * kSecond, 0, "pink/60"}, {1, 3 * kSecond, 1, "-"}},
                        4 * kSecond);
-    const std::vector<double> tenths = loudness_by_tenths(ears.left);
+    // Both ears, two independent noises, so that the loudness of a tenth
+    // wavers less.
+    const std::vector<double> left = loudness_by_tenths(ears.left), right = loudness_by_tenths(ears.right);
+    std::vector<double> tenths;
+    for (std::size_t i = 0; i < left.size(); ++i) tenths.push_back(std::sqrt((left[i] * left[i] + right[i] * right[i]) / 2));
     double steady = 0;
     for (int i = 10; i < 20; ++i) steady += tenths[i] / 10;
     // A noise's loudness over a tenth of a second wavers by some per cent,
@@ -317,21 +385,26 @@ TEST(Noise, SlideFromNoAmplitudeFadesIn) {
 
 // A slide from one colour to another crossfades the two: near its start the
 // noise is the first colour's, near its end the second's, with the same
-// rows drawn, and its peak stays within the amplitude throughout.
+// rows drawn, and its peak stays within the amplitude throughout. Each
+// correlation is the mean of the two ears', two independent noises, so that
+// it wavers less.
 TEST(Noise, SlideBetweenColoursCrossfadesThem) {
     const int32_t length = 4 * kSecond;
     const rendered_ears slide = render_session({{5, 0, 0, "white/50"}, {5, length, 1, "brown/50"}}, length);
     const rendered_ears white = render_session({{5, 0, 0, "white/50"}}, length);
     const rendered_ears brown = render_session({{5, 0, 0, "brown/50"}}, length);
     const std::size_t tenth = static_cast<std::size_t>(length) / 10;
-    EXPECT_GT(correlation(slide.left, white.left, 0, tenth), 0.98);
-    EXPECT_GT(correlation(slide.left, brown.left, 9 * tenth, tenth), 0.98);
-    EXPECT_LT(correlation(slide.left, white.left, 9 * tenth, tenth), 0.5);
+    const auto ears_correlation = [&](const rendered_ears& other, std::size_t from) {
+        return (correlation(slide.left, other.left, from, tenth) + correlation(slide.right, other.right, from, tenth)) / 2;
+    };
+    EXPECT_GT(ears_correlation(white, 0), 0.98);
+    EXPECT_GT(ears_correlation(brown, 9 * tenth), 0.98);
+    EXPECT_LT(ears_correlation(white, 9 * tenth), 0.5);
     // Half-way it is both (white, the louder of the two, dominates).
-    const double white_middle = correlation(slide.left, white.left, 5 * tenth - tenth / 2, tenth);
+    const double white_middle = ears_correlation(white, 5 * tenth - tenth / 2);
     EXPECT_LT(white_middle, 0.97);
     EXPECT_GT(white_middle, 0.5);
-    EXPECT_GT(correlation(slide.left, brown.left, 5 * tenth - tenth / 2, tenth), 0.25);
+    EXPECT_GT(ears_correlation(brown, 5 * tenth - tenth / 2), 0.25);
     EXPECT_LE(peak_of(slide.left), peak_for_percent(50));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -246,6 +247,39 @@ TEST(SchedulePeak, IsTheLargestSumOfAnyFrameFromTheViewOn) {
         ASSERT_EQ(overAt, firstOver) << "round " << round << " level " << level;
         tono_term(ctx);
     }
+}
+
+// Levels that are no ordinary fraction: a NaN is never passed, and an
+// infinite level is passed as the largest or smallest one would be.
+TEST(ScheduleFirstOver, LevelsBeyondNumbers) {
+    struct Case {
+        const char* name;
+        double level;
+        int over;
+        int32_t at;  // where it is passed, or the untouched value
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"NaN", std::numeric_limits<double>::quiet_NaN(), 0, -7},
+        {"NegativeNaN", -std::numeric_limits<double>::quiet_NaN(), 0, -7},
+        {"PlusInfinity", inf, 0, -7},
+        {"MinusInfinity", -inf, 1, 0},
+        {"Huge", 1e300, 0, -7},
+        {"HugeNegative", -1e300, 1, 0},
+        {"HalfwayUpTheFadeIn", 0.25, 1, 3001},
+    };
+    tono_ctx* ctx = tono_init(44100);
+    // Silent until 1000, then a fade to 50 % over 4000 frames.
+    ASSERT_EQ(tono_set(ctx, 1, 1000, 0, "-"), nullptr);
+    ASSERT_EQ(tono_set(ctx, 1, 5000, 1, "200/50"), nullptr);
+    tono_schedule_view* view = tono_view(ctx);
+    for (const Case& c : cases) {
+        int32_t at = -7;
+        EXPECT_EQ(tono_view_first_over(view, c.level, &at), c.over) << c.name;
+        EXPECT_EQ(at, c.at) << c.name;
+    }
+    tono_view_free(view);
+    tono_term(ctx);
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ RunningPlayer::RunningPlayer(const std::vector<std::string>& args, const std::fi
         const int err = options.stderrOnTerminal ? terminal : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) _exit(126);
         if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+        for (const int ignored : options.ignoredSignals) std::signal(ignored, SIG_IGN);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

@@ -30,6 +30,9 @@ public:
         // A descriptor that becomes the child's standard output instead of a
         // file (out() is then empty), for instance a pipe's writing end.
         int stdoutDescriptor = -1;
+        // Signals the child starts with ignored, as a shell starts a
+        // background job of a script with Ctrl-C ignored.
+        std::vector<int> ignoredSignals = {};
     };
 
     // Starts tono-run with `args` in `workDir`, standard input empty.

@@ -87,6 +87,25 @@ TEST_P(StoppedRender, LeavesAShorterValidWav) {
 
 INSTANTIATE_TEST_SUITE_P(StopSignal, StoppedRender, signalCases, CaseName{});
 
+// A signal that the player was started with ignored stays ignored, as the
+// one who started it asked; the other stop signal still stops it.
+TEST(StopSignal, IgnoredAtStartStaysIgnored) {
+    Sandbox box;
+    box.write("s.txt", longSession());
+    RunningPlayer::Options options;
+    options.ignoredSignals = {SIGINT};
+    RunningPlayer player({"-W", "--threads", "2", "s.txt"}, box.work(), options);
+    std::this_thread::sleep_for(500ms);
+    player.signal(SIGINT);
+    std::this_thread::sleep_for(500ms);
+    const std::size_t before = std::filesystem::file_size(box.work() / "out.wav");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_GT(std::filesystem::file_size(box.work() / "out.wav"), before) << "the interrupt stopped the writing";
+    player.signal(SIGTERM);
+    EXPECT_EQ(player.wait(), 143);
+    EXPECT_EQ(player.err(), "");
+}
+
 // Where the output waits for good until the stop ends the wait: the open of
 // a FIFO that nobody opens for reading, or a write into a pipe whose reader
 // opened it and reads nothing.
@@ -379,6 +398,47 @@ TEST_P(StoppedLive, EndsAtOnceWithTheSignalsStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StopSignal, StoppedLive, signalCases, CaseName{});
+
+// Ctrl-C while the stream is still opening, at delays from the player's
+// start that fall before, across and after the opening: the sound library's
+// call that the signal cuts short may fail, and the run is still a stop,
+// with its status and no device message. Each delay is tried a few times,
+// as the opening takes longer or shorter from run to run.
+struct OpeningCase {
+    const char* name;
+    std::chrono::milliseconds delay;
+    friend void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StoppedWhileOpening : public testing::TestWithParam<OpeningCase> {
+protected:
+    void SetUp() override {
+        if (!server.running()) GTEST_SKIP() << "jackd did not start, no sound server to play on: " << server.failure();
+    }
+    JackServer server;
+    Sandbox box;
+};
+
+TEST_P(StoppedWhileOpening, IsAStopNotADeviceError) {
+    box.write("s.txt", liveSession);
+    const std::string conf = (box.work() / ".." / "jack.conf").string();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        RunningPlayer player({"-q", "s.txt"}, box.work(), {server.environment(conf)});
+        std::this_thread::sleep_for(GetParam().delay + attempt * 3ms);
+        player.signal(SIGINT);
+        EXPECT_EQ(player.wait(), 130) << "attempt " << attempt << ": " << player.err();
+        EXPECT_EQ(player.err(), "") << "attempt " << attempt;
+        EXPECT_LT(player.waited(), 10s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StopSignal, StoppedWhileOpening,
+                         testing::Values(OpeningCase{"At2ms", 2ms}, OpeningCase{"At10ms", 10ms},
+                                         OpeningCase{"At20ms", 20ms}, OpeningCase{"At35ms", 35ms},
+                                         OpeningCase{"At50ms", 50ms}, OpeningCase{"At80ms", 80ms},
+                                         OpeningCase{"At120ms", 120ms}, OpeningCase{"At200ms", 200ms},
+                                         OpeningCase{"At400ms", 400ms}),
+                         CaseName{});
 
 }  // namespace
 }  // namespace player_test

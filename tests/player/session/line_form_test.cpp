@@ -33,6 +33,29 @@ INSTANTIATE_TEST_SUITE_P(
                               "Unexpected line: " + longUnexpected + "\n"}),
     CaseName{});
 
+// A line past a megabyte is refused rather than read on into the memory,
+// whatever its bytes.
+const std::string tooLongMessage = "Line too long: line 2 has more than 1048576 bytes; a session's lines are far shorter\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    EndlessLines, EventFile,
+    testing::Values(LinesCase{"OneByteMoreThanAMegabyte", "1 0 -\n#" + std::string(1 << 20, 'c') + "\n", "   1        0 0 -\n",
+                              tooLongMessage},
+                    LinesCase{"NullBytesWithoutLineEnd", "1 0 -\n" + std::string(3 << 20, '\0'), "   1        0 0 -\n",
+                              tooLongMessage}),
+    CaseName{});
+
+// A device that never ends a line: the player refuses it after its first
+// megabyte, with the echo off and the session only listed.
+TEST(EndlessLine, DeviceOfZerosRefused) {
+    if (playerOnWindows()) GTEST_SKIP() << "no /dev/zero";
+    Sandbox box;
+    const RunResult r = box.run({"-q", "--list", "/dev/zero"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Line too long: line 1 has more than 1048576 bytes; a session's lines are far shorter\n");
+}
+
 // With CR LF line ends, messages still show the line with a line feed alone.
 INSTANTIATE_TEST_SUITE_P(
     CrLf, EventFile,

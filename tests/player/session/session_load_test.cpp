@@ -113,6 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Events too far apart on channel 1: with the start at 0 they span more than 48806446 ms (about 13.5 "
                   "hours), which one channel cannot hold: 1 20000000 -\n",
                   2, "1 20000000 -", true},
+                 "", 0},
+        // A line is read whole up to a megabyte, and not read on past it:
+        // the message places it.
+        LoadCase{"MegabyteLine", "#" + std::string((1 << 20) - 1, 'c') + "\n1 0 -",
+                 "#" + std::string((1 << 20) - 1, 'c') + "\n   1        0 0 -\n", LoadEnd::whole, {}, "", 0},
+        LoadCase{"EndlessLine", "1 0 -\n" + std::string((1 << 20) + 1, 'x'), "   1        0 0 -\n", LoadEnd::refused,
+                 {"Line too long: line 2 has more than 1048576 bytes; a session's lines are far shorter", 2, "", false},
                  "", 0}),
     player_test::CaseName());
 
