@@ -15,6 +15,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${jobs:-$(nproc 2>/dev/null || echo 2)}"
 tree="$root/build/wasm/lib"
 page="$root/build/web"
+# The page's npm packages (the editor and the bundler), at the versions
+# web/package-lock.json holds, installed with `npm ci` outside the source tree.
+modules="$root/build/web-node"
 
 serve=0
 for arg in "$@"; do
@@ -30,9 +33,24 @@ say() { printf '== web: %s\n' "$*"; }
 export NODE_PATH=/usr/share/nodejs
 
 "$root/scripts/deps.sh" web
+command -v npm >/dev/null || { echo "npm is missing: it comes with the nodejs package" >&2; exit 1; }
+
+install_modules() {
+  local lock="$root/web/package-lock.json"
+  if [ -d "$modules/node_modules/esbuild" ] && cmp -s "$lock" "$modules/package-lock.json"; then
+    return 0
+  fi
+  say "installing the page's packages in $modules"
+  rm -rf "$modules"
+  mkdir -p "$modules"
+  cp "$root/web/package.json" "$lock" "$modules/"
+  (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
+}
+install_modules
+
 mkdir -p "$root/build/wasm"
 if [ -f "$tree/CMakeCache.txt" ]; then
-  cmake "$tree" -DZOVERAR_WEB_DIR="$page" >"$root/build/wasm/web-configure.log" 2>&1 ||
+  cmake "$tree" -DZOVERAR_WEB_DIR="$page" -DZOVERAR_WEB_MODULES="$modules/node_modules" >"$root/build/wasm/web-configure.log" 2>&1 ||
     { tail -n 30 "$root/build/wasm/web-configure.log" >&2; exit 1; }
 else
   say "configuring $tree for WebAssembly"
@@ -41,7 +59,7 @@ else
   emcmake cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DZOVERAR_WERROR=ON \
     -DZOVERAR_TESTS=OFF -DZOVERAR_BENCHMARKS=OFF \
     -DSIMDE_INCLUDE_DIR=/usr/include -DFAST_FLOAT_INCLUDE_DIR=/usr/include \
-    -DZOVERAR_WEB_DIR="$page" >"$root/build/wasm/web-configure.log" 2>&1 ||
+    -DZOVERAR_WEB_DIR="$page" -DZOVERAR_WEB_MODULES="$modules/node_modules" >"$root/build/wasm/web-configure.log" 2>&1 ||
     { tail -n 30 "$root/build/wasm/web-configure.log" >&2; exit 1; }
 fi
 say "building the studio into $page"

@@ -1,5 +1,6 @@
 # Assembles the browser studio's static page in OUT: the files of
-# PAGE_SOURCES as they stand, the MODULE, and the sessions of EXAMPLES in
+# PAGE_SOURCES as they stand but for the scripts (build_page.mjs builds
+# those), the MODULE, and the sessions of EXAMPLES in
 # examples/, with examples/index.json listing their names, sorted. Made
 # afresh each time, so that nothing removed from the page lingers.
 #
@@ -7,6 +8,7 @@
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/examples")
 file(GLOB page_files "${PAGE_SOURCES}/*")
+list(FILTER page_files EXCLUDE REGEX "\\.js$")
 file(COPY ${page_files} DESTINATION "${OUT}")
 file(COPY "${MODULE}" DESTINATION "${OUT}")
 

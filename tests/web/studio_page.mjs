@@ -43,18 +43,27 @@ export async function settle(page, quietMs = 1000) {
   }), quietMs);
 }
 
-// Types a whole session into the text area at once, as a paste would.
+// Pastes a whole session over the editor's text, as a user selecting all
+// and pasting would.
 export async function setSessionText(page, text) {
-  await page.$eval('#session', (area, value) => {
-    area.value = value;
-    area.dispatchEvent(new Event('input', { bubbles: true }));
+  await page.$eval('#session', (content, value) => {
+    content.focus();
+    const range = document.createRange();
+    range.selectNodeContents(content);
+    const selection = getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    const carried = new DataTransfer();
+    carried.setData('text/plain', value);
+    content.dispatchEvent(new ClipboardEvent('paste', { clipboardData: carried, bubbles: true, cancelable: true }));
   }, text);
+  await page.waitForFunction((value) => window.studioProbe.editorText() === value, { timeout: 20000 }, text);
 }
 
-// Chooses a bundled example and waits until the text area holds `text`.
+// Chooses a bundled example and waits until the editor holds `text`.
 export async function chooseExample(page, name, text) {
   await page.select('#examples', name);
-  await page.waitForFunction((value) => document.querySelector('#session').value === value,
+  await page.waitForFunction((value) => window.studioProbe.editorText() === value,
     { timeout: 20000 }, text.replace(/\r\n?/g, '\n'));
 }
 
@@ -62,7 +71,7 @@ export async function chooseExample(page, name, text) {
 // marks, length, peak and the picture's pixels.
 export async function snapshot(page) {
   return page.evaluate(() => ({
-    text: document.querySelector('#session').value,
+    text: window.studioProbe.editorText(),
     messages: [...document.querySelectorAll('#messages li')].map((item) => ({
       kind: item.classList.contains('refusal') ? 'refusal' : item.classList.contains('warning') ? 'warning' : 'other',
       line: item.dataset.line ?? null,
@@ -80,6 +89,9 @@ export async function snapshot(page) {
 // carry frames out of the page.
 function probe() {
   window.studioProbe = {
+    // The editor's text as its lines show it: all of a short session's
+    // lines are drawn.
+    editorText: () => [...document.querySelectorAll('#session .cm-line')].map((line) => line.textContent).join('\n'),
     gutterMarks: () => [...document.querySelectorAll('[data-line]')]
       .filter((element) => !element.closest('#messages'))
       .flatMap((element) => [

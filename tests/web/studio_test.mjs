@@ -14,7 +14,7 @@ import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSyn
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { startStaticServer } from './static_server.mjs';
 import { launchChromium } from './headless_chromium.mjs';
@@ -245,6 +245,20 @@ test('an opened UTF-16 file and a dropped one load as their UTF-8 text', ONE_PAG
   }
 });
 
+// The time axis of a session's picture and the picture's width, as the
+// page's engine lays it out, here in node.
+async function pictureAxis(text) {
+  const engine = await import(pathToFileURL(path.join(root, 'web/page/engine.js')).href);
+  const studio = await engine.newStudio(new WebAssembly.Module(readFileSync(path.join(options.page, 'studio.wasm'))));
+  try {
+    studio.load(text);
+    const { axis, width } = studio.picture('');
+    return { ...axis, width };
+  } finally {
+    studio.free();
+  }
+}
+
 test('clicking the picture plays from that moment', ONE_PAGE, async () => {
   const name = examples.includes('relax-descent.txt') ? 'relax-descent.txt' : examples[0];
   const text = exampleText(name);
@@ -252,18 +266,8 @@ test('clicking the picture plays from that moment', ONE_PAGE, async () => {
   await withStudio(async (page) => {
     await chooseExample(page, name, text);
     await settle(page);
-    // The picture's time axis, from the engine the page itself loads.
-    const axis = await page.evaluate(async (session) => {
-      const engine = await import('./engine.js');
-      const studio = await engine.newStudio(await engine.compileStudio());
-      studio.load(session);
-      try {
-        const { axis: found, width } = studio.picture('');
-        return { ...found, width };
-      } finally {
-        studio.free();
-      }
-    }, text);
+    // The picture's time axis, from the page's own module and engine.
+    const axis = await pictureAxis(text);
     const box = await (await page.$('#plot')).boundingBox();
     const scale = box.width / axis.width;
     for (const fraction of [0.4, 0.83]) {

@@ -8,6 +8,7 @@ import { showMessages, clearMessages } from './messages.js';
 import { SessionPlot } from './plot.js';
 import { Playback, hasAudioWorklet } from './playback.js';
 import { WavRender } from './download.js';
+import { InPageReader, SessionReader } from './session-reader.js';
 import { installStudioTest } from './studio-test.js';
 
 const RELOAD_DELAY_MS = 150;
@@ -15,7 +16,7 @@ const $ = (id) => document.getElementById(id);
 
 const ui = {
   status: $('status'), examples: $('examples'), openFile: $('open-file'), saveText: $('save-text'),
-  session: $('session'), gutter: $('gutter'), name: $('session-name'),
+  editorHost: $('session-editor'), editorLabel: $('session-label'), name: $('session-name'),
   messages: $('messages'), summary: $('message-summary'),
   play: $('play'), stop: $('stop'), position: $('position'), length: $('length'), peak: $('peak'),
   plot: $('plot'), cursor: $('plot-cursor'), plotNote: $('plot-note'),
@@ -33,10 +34,14 @@ const state = {
   lastPlay: null,        // Promise<tap> of the play started last
   lastDownload: null,    // Promise<Blob|null> of the download started last
   engine: null,          // the engine module, imported once WebAssembly is known to be there
+  reader: null,          // the SessionReader that loads the text off the page's thread
   chosenFrame: null,
 };
 
-const editor = new SessionEditor(ui.session, ui.gutter);
+const editor = new SessionEditor(ui.editorHost, {
+  labelId: 'session-label', describedBy: 'message-summary', onEdit: textEdited,
+});
+ui.editorLabel.addEventListener('click', () => editor.focus());
 const plot = new SessionPlot(ui.plot, ui.cursor);
 const lacks = [];
 
@@ -57,29 +62,19 @@ function scheduleReload() {
 async function reload() {
   clearTimeout(reloadTimer);
   const load = ++state.loads;
-  if (!state.compiled) return;
-  const bytes = sessionBytes();
-  let report, picture = null, pictureFault = null;
+  if (!state.reader) return;
+  let answer;
   try {
-    const studio = await state.engine.newStudio(state.compiled);
-    try {
-      report = studio.load(bytes);
-      // A picture that cannot be drawn leaves the rest of the report standing.
-      if (report.ok) {
-        try { picture = studio.picture(state.name); } catch (error) { pictureFault = error; }
-      }
-    } finally {
-      studio.free();
-    }
+    answer = await state.reader.read(sessionBytes(), state.name);
   } catch (error) {
     if (load === state.loads) ui.summary.textContent = `The session could not be read: ${error.message}`;
     return;
   }
-  if (load !== state.loads) return;
-  showReport(report, picture);
-  if (pictureFault) {
-    console.warn('No picture:', pictureFault.message);
-    noPicture(`The picture cannot be drawn here (${pictureFault.message}); playing and saving still work.`);
+  if (answer === null || load !== state.loads) return;
+  showReport(answer.report, answer.picture);
+  if (answer.pictureFault) {
+    console.warn('No picture:', answer.pictureFault);
+    noPicture(`The picture cannot be drawn here (${answer.pictureFault}); playing and saving still work.`);
   }
 }
 
@@ -163,12 +158,12 @@ async function listExamples() {
 
 ui.examples.addEventListener('change', () => openExample(ui.examples.value));
 ui.openFile.addEventListener('change', () => { openFile(ui.openFile.files[0]); ui.openFile.value = ''; });
-ui.session.addEventListener('input', () => {
+function textEdited() {
   state.bytes = null;
   ui.name.textContent = `${state.name} (edited)`;
   ui.downloadNote.dataset.kind = '';
   scheduleReload();
-});
+}
 
 ui.saveText.addEventListener('click', () => {
   const name = /\.[^.]+$/.test(state.name) ? state.name : state.name + '.txt';
@@ -372,7 +367,11 @@ if (typeof WebAssembly !== 'object') {
     state.engine = engine;
     return engine.compileStudio('studio.wasm');
   });
-  state.module.then((module) => { state.compiled = module; reload(); }, (error) => {
+  state.module.then((module) => {
+    state.compiled = module;
+    state.reader = typeof Worker === 'function' ? new SessionReader(module) : new InPageReader(module, state.engine);
+    reload();
+  }, (error) => {
     say(`The studio's engine could not be loaded (${error.message}): reload the page to try again.`);
     clearMessages(ui.messages, ui.summary, 'The session cannot be read until the engine is loaded.');
     noPicture('The picture appears once the engine is loaded.');

@@ -4,21 +4,15 @@
 // falling back to the cached copy when the network fails.  A new CACHE name
 // drops the old copies.
 
-const CACHE = 'studio-v1';
-const FILES = [
-  './', 'index.html', 'style.css', 'app.js', 'clock.js', 'decode.js', 'editor.js', 'messages.js', 'plot.js',
-  'playback.js', 'download.js', 'studio-test.js', 'engine.js', 'player-worklet.js', 'render-worker.js',
-  'studio.wasm', 'examples/index.json',
-];
+// Both filled in by the build: a name made from the files' contents, and
+// every file of the page.
+const CACHE = 'studio-unbuilt';
+const FILES = [];
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     await cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' })));
-    try {
-      const names = await (await fetch('examples/index.json', { cache: 'no-cache' })).json();
-      await cache.addAll(names.map((name) => new Request('examples/' + name, { cache: 'no-cache' })));
-    } catch { /* the examples are cached as they are fetched */ }
     await self.skipWaiting();
   })());
 });
