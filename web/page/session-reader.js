@@ -9,6 +9,8 @@ export class SessionReader {
     this.worker = null;
     this.pending = null;   // { id, resolve, reject } of the read running now
     this.reads = 0;
+    // Started at once, so that the first read finds the Worker ready.
+    this.#start();
   }
 
   #start() {
@@ -43,10 +45,11 @@ export class SessionReader {
       this.worker = null;
     }
     if (!this.worker) this.#start();
+    const worker = this.worker;
     const id = ++this.reads;
     return new Promise((resolve, reject) => {
       this.pending = { id, resolve, reject };
-      this.worker.postMessage({ id, bytes, title });
+      worker.postMessage({ id, bytes, title });
     });
   }
 }
