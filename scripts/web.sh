@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser studio into build/web/: the static page, the engine
-# compiled to WebAssembly (studio.wasm) and the example sessions. Any web
+# compiled to WebAssembly (studio.wasm) and the example sessions; and into
+# build/web-hooked/ the same page with the browser test's hooks. Any web
 # server can serve the folder; with --serve, python's serves it on
 # http://127.0.0.1:8000/ until interrupted.
 #
@@ -50,7 +51,7 @@ install_modules
 
 mkdir -p "$root/build/wasm"
 if [ -f "$tree/CMakeCache.txt" ]; then
-  cmake "$tree" -DZOVERAR_WEB_DIR="$page" -DZOVERAR_WEB_MODULES="$modules/node_modules" >"$root/build/wasm/web-configure.log" 2>&1 ||
+  cmake "$tree" -DZOVERAR_WEB_DIR="$page" -DZOVERAR_WEB_TEST_DIR="$page-hooked" -DZOVERAR_WEB_MODULES="$modules/node_modules" >"$root/build/wasm/web-configure.log" 2>&1 ||
     { tail -n 30 "$root/build/wasm/web-configure.log" >&2; exit 1; }
 else
   say "configuring $tree for WebAssembly"
@@ -59,7 +60,7 @@ else
   emcmake cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DZOVERAR_WERROR=ON \
     -DZOVERAR_TESTS=OFF -DZOVERAR_BENCHMARKS=OFF \
     -DSIMDE_INCLUDE_DIR=/usr/include -DFAST_FLOAT_INCLUDE_DIR=/usr/include \
-    -DZOVERAR_WEB_DIR="$page" -DZOVERAR_WEB_MODULES="$modules/node_modules" >"$root/build/wasm/web-configure.log" 2>&1 ||
+    -DZOVERAR_WEB_DIR="$page" -DZOVERAR_WEB_TEST_DIR="$page-hooked" -DZOVERAR_WEB_MODULES="$modules/node_modules" >"$root/build/wasm/web-configure.log" 2>&1 ||
     { tail -n 30 "$root/build/wasm/web-configure.log" >&2; exit 1; }
 fi
 say "building the studio into $page"

@@ -2,10 +2,12 @@
 // what the page saves and plays are the player's bytes, what it says is the
 // player's text.
 //
-//   node --test-reporter=spec tests/web/studio_test.mjs --page build/web \
+//   node --test-reporter=spec tests/web/studio_test.mjs --page build/web-hooked --shipped build/web \
 //     --expected build/wasm/expected --player build/release/player/tono-run \
 //     --modules build/web-test/node_modules
 //
+// --page is the page built with the test's hooks (window.studioTest),
+// --shipped the users' page, which must have none.
 // --expected holds NAME.wav for every examples/NAME.txt, written by the
 // player (scripts/wasm_test.sh and scripts/web_test.sh write them).
 import { after, before, test } from 'node:test';
@@ -20,13 +22,14 @@ import { startStaticServer } from './static_server.mjs';
 import { launchChromium } from './headless_chromium.mjs';
 import { captureDownload } from './download_capture.mjs';
 import { runNative } from './native_player.mjs';
-import { chooseExample, hookFrames, offlineOutputFrames, openStudio, setSessionText, settle, snapshot } from './studio_page.mjs';
+import { chooseExample, hookFrames, offlineOutputFrames, openStudio, setSessionText, settle, snapshot, studioReady } from './studio_page.mjs';
 import { WAV_HEADER_BYTES, framesDiffer, wavFrameCount, wavFrames } from './wav_frames.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const { values: options } = parseArgs({
   options: {
-    page: { type: 'string', default: path.join(root, 'build/web') },
+    page: { type: 'string', default: path.join(root, 'build/web-hooked') },
+    shipped: { type: 'string', default: path.join(root, 'build/web') },
     expected: { type: 'string', default: path.join(root, 'build/wasm/expected') },
     player: { type: 'string', default: path.join(root, 'build/release/player/tono-run') },
     modules: { type: 'string', default: path.join(root, 'build/web-test/node_modules') },
@@ -285,6 +288,238 @@ test('clicking the picture plays from that moment', ONE_PAGE, async () => {
       assert.equal(differs, null, `${name}: playing from the clicked frame ${from} is not the file from there: ${differs}`);
       await page.click('#stop');
       await page.$eval('#plot', (canvas) => { delete canvas.dataset.fromFrame; });
+    }
+  });
+});
+
+// A session of `lines` events whose values no compression shortens much.
+function scatteredSession(lines) {
+  let seed = 12345;
+  const next = (most) => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % most; };
+  const out = [];
+  for (let i = 0; i < lines; i++) out.push(`${1 + next(8)} ${i * 37 + next(30)} ~${100 + next(400)}+${1 + next(20)}.${next(100)}/${1 + next(9)}`);
+  return out.join('\n') + '\n';
+}
+
+const editedText = '# my evening, by hand\n1 0 200+10/40\n1 3000 ~200+6/40\n1 9000 ~-\n';
+const shownName = (page) => page.$eval('#session-name', (name) => name.textContent);
+
+test('the work is kept: through a reload, in a copied address, and behind a question and undo', ONE_PAGE, async () => {
+  await withStudio(async (page) => {
+    await setSessionText(page, editedText);
+    await settle(page);
+
+    // Reloaded, the page opens with the edited text, still marked edited.
+    await page.reload({ waitUntil: 'load' });
+    await studioReady(page);
+    assert.equal((await snapshot(page)).text, editedText, 'the edit did not survive a reload');
+    assert.match(await shownName(page), / \(edited\)$/, 'the reloaded text is not shown as edited');
+
+    // The address opened in a fresh profile, with nothing kept, gives the same text.
+    const address = page.url();
+    assert.match(address, /#n=[^&]+&s=/, 'the address carries no session');
+    const fresh = await chromium.browser.createBrowserContext();
+    try {
+      const other = await openStudio(fresh, address);
+      assert.equal((await snapshot(other)).text, editedText, 'the copied address opened another text');
+      assert.deepEqual(other.problems, []);
+    } finally {
+      await fresh.close();
+    }
+
+    // Choosing an example over edited text asks; no keeps the text and the
+    // example list as it was, yes replaces it, and undo brings the edit back.
+    page.answer = false;
+    await page.select('#examples', 'wind-down.txt');
+    await settle(page);
+    assert.equal(page.dialogs.length, 1, 'no question before replacing the edited text');
+    assert.match(page.dialogs[0], /^confirm: Replace the edited session with the example wind-down\.txt\?/);
+    assert.equal((await snapshot(page)).text, editedText, 'declining replaced the text all the same');
+    page.answer = true;
+    await chooseExample(page, 'wind-down.txt', exampleText('wind-down.txt'));
+    await settle(page);
+    await page.focus('#session');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    await settle(page);
+    assert.equal((await snapshot(page)).text, editedText, 'undo did not bring back the text the example replaced');
+  });
+});
+
+test('a session too long for an address says so and offers Save text', ONE_PAGE, async () => {
+  await withStudio(async (page) => {
+    await setSessionText(page, scatteredSession(12000));
+    await settle(page);
+    await page.click('#share');
+    await page.waitForFunction(() => document.querySelector('#share-note').textContent !== '');
+    const note = await page.$eval('#share-note', (element) => element.textContent);
+    assert.match(note, /too long for an address.*Save text/);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'save-text', 'Save text is not offered');
+    assert.ok(!page.url().includes('#'), 'the address still carries an older session');
+  });
+});
+
+const activeId = (page) => page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName);
+const noteOf = (page) => page.$eval('#download-note', (note) => note.textContent);
+
+// Each fault once found in the page, with what it does now.
+const faults = [
+  {
+    fault: 'a download, then an edit, saved the old session without a word',
+    async run(page) {
+      await chooseExample(page, 'focus-blocks.txt', exampleText('focus-blocks.txt'));
+      await settle(page);
+      await page.click('#download');
+      await setSessionText(page, editedText);
+      const saved = await page.evaluate(() => window.studioTest.downloadBytes());
+      assert.equal(saved, null, 'the old session was saved all the same');
+      assert.match(await noteOf(page), /^Cancelled: the text changed while out\.wav was rendering\./);
+    },
+  },
+  {
+    fault: 'the keyboard fell to the page after Stop, a finished download and a cancelled one',
+    async run(page) {
+      await setSessionText(page, editedText);
+      await settle(page);
+      await page.click('#play');
+      await page.waitForSelector('#stop:not([disabled])');
+      await page.focus('#stop');
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('#stop[disabled]');
+      assert.equal(await activeId(page), 'play', 'after Stop');
+      const download = await captureDownload(chromium.browser, () => page.click('#download'), 60);
+      await page.waitForFunction(() => document.querySelector('#cancel-download').hidden);
+      assert.equal(await activeId(page), 'download', 'after a finished download');
+      // Megabytes of a million bytes each, as the file's size is shown.
+      const megabytes = (readFileSync(download.file).length / 1e6).toFixed(1);
+      assert.match(await noteOf(page), new RegExp(`^Saved out\\.wav \\(${megabytes.replace('.', '\\.')} MB, rendered in`));
+      download.remove();
+      await chooseExample(page, 'focus-blocks.txt', exampleText('focus-blocks.txt'));
+      await settle(page);
+      await page.click('#download');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => document.querySelector('#cancel-download').hidden);
+      assert.equal(await activeId(page), 'download', 'after Cancel');
+    },
+  },
+  {
+    fault: 'Position, Length and Peak had no names, and the buttons read " Play"',
+    async run(page) {
+      for (const [name, id] of [['Position', 'position'], ['Length', 'length'], ['Peak', 'peak'], ['Play', 'play'], ['Stop', 'stop']]) {
+        const found = await page.$(`::-p-aria(${name})`);
+        assert.ok(found, `nothing is named ${JSON.stringify(name)}`);
+        assert.equal(await found.evaluate((element) => element.id), id, `what is named ${name}`);
+      }
+    },
+  },
+  {
+    fault: "the picture's focus outline was clipped by its frame",
+    async run(page) {
+      await page.focus('#plot');
+      const { offset, width } = await page.$eval('#plot', (canvas) => {
+        const style = getComputedStyle(canvas);
+        return { offset: parseFloat(style.outlineOffset), width: parseFloat(style.outlineWidth) };
+      });
+      assert.ok(width > 0 && offset + width <= 0, `an outline of ${width} px at ${offset} px lies outside the frame`);
+    },
+  },
+  {
+    fault: "the picture's text was 3 to 9 px as shown",
+    viewport: { width: 390, height: 844 },
+    async run(page) {
+      const least = await page.evaluate(() => window.studioProbe.leastTextShown());
+      assert.ok(least >= 10.5, `the picture's smallest text shows at ${least.toFixed(1)} CSS px`);
+    },
+  },
+  {
+    fault: 'at 1366 x 768 "Larger picture" pushed the time axis off screen',
+    viewport: { width: 1366, height: 768 },
+    async run(page) {
+      await page.click('#wide-picture');
+      const bottom = await page.$eval('.plot-frame', (frame) => frame.getBoundingClientRect().bottom);
+      assert.ok(bottom <= 768, `the picture ends at ${bottom} px`);
+    },
+  },
+  {
+    fault: "a pasted session kept the old file's name",
+    async run(page) {
+      await chooseExample(page, 'wind-down.txt', exampleText('wind-down.txt'));
+      await setSessionText(page, editedText);
+      assert.equal(await shownName(page), 'session.txt (edited)');
+      assert.equal(await page.$eval('#examples', (select) => select.value), '');
+    },
+  },
+];
+
+test('the faults found in the page, each as it is now', ONE_PAGE, async () => {
+  for (const { fault, viewport, run } of faults) {
+    await withStudio(async (page) => {
+      if (viewport) {
+        await page.setViewport(viewport);
+        await settle(page);
+      }
+      try {
+        await run(page);
+      } catch (error) {
+        error.message = `${fault}: ${error.message}`;
+        throw error;
+      }
+    });
+  }
+});
+
+test("the users' page has no test hooks, and keeps every file of its own for working offline", ONE_PAGE, async () => {
+  const shipped = await startStaticServer(options.shipped);
+  try {
+    const page = await chromium.browser.newPage();
+    try {
+      await page.goto(shipped.url, { waitUntil: 'load' });
+      await page.waitForFunction(() => /\d/.test(document.querySelector('#length').textContent), { timeout: 20000 });
+      assert.equal(await page.evaluate(() => typeof window.studioTest), 'undefined', 'window.studioTest is in the page');
+    } finally {
+      await page.close();
+    }
+  } finally {
+    await shipped.stop();
+  }
+  const files = (folder, prefix = '') => readdirSync(path.join(folder, prefix), { withFileTypes: true }).flatMap((entry) =>
+    entry.isDirectory() ? files(folder, `${prefix}${entry.name}/`) : [`${prefix}${entry.name}`]);
+  const own = files(options.shipped).filter((name) => name !== 'sw.js').sort();
+  const listed = JSON.parse(/^const FILES = (.*);$/m.exec(readFileSync(path.join(options.shipped, 'sw.js'), 'utf8'))[1]);
+  assert.deepEqual(listed.filter((name) => name !== './').sort(), own, "the service worker's list is not the page's files");
+  for (const name of own.filter((file) => file.endsWith('.js')))
+    assert.ok(!readFileSync(path.join(options.shipped, name), 'utf8').includes('studioTest'), `${name} holds the test hooks`);
+});
+
+test('playback follows edits: a clean text plays on from the same moment, a refused one stops', ONE_PAGE, async () => {
+  const playing = '1 0 200+10/40\n1 20000 ~200+4/40\n';
+  const cases = [
+    { what: 'a clean edit', text: '# now two channels\n1 0 300+6/30\n1 20000 ~300+3/30\n2 0 150+8/20\n', refused: null },
+    { what: 'a refused line', text: '1 0 200+10/40\n1 500\n', refused: 2 },
+  ];
+  await withStudio(async (page) => {
+    for (const { what, text, refused } of cases) {
+      await setSessionText(page, playing);
+      await settle(page);
+      await page.click('#play');
+      await page.waitForFunction(() => document.querySelector('#position').textContent > '0:00:01.000', { timeout: 20000 });
+      const before = await page.$eval('#position', (position) => position.dataset.playFrom);
+      await setSessionText(page, text);
+      if (refused !== null) {
+        await page.waitForSelector('#stop[disabled]', { timeout: 20000 });
+        assert.equal(await page.$eval('#play-note', (note) => note.textContent), `Playback stopped: line ${refused} is refused.`, what);
+        continue;
+      }
+      await page.waitForFunction((old) => document.querySelector('#position').dataset.playFrom !== old,
+        { timeout: 20000 }, before);
+      const from = Number(await page.$eval('#position', (position) => position.dataset.playFrom));
+      assert.ok(from > RATE, `${what}: played on from frame ${from}, not from where it was`);
+      const wav = runNative(options.player, text).wav;
+      const played = await hookFrames(page, 'lastPlayFrames', RATE);
+      const differs = framesDiffer(played, wavFrames(wav, from, RATE), from);
+      assert.equal(differs, null, `${what}: what plays after the edit is not the new text's file from frame ${from}: ${differs}`);
+      await page.click('#stop');
     }
   });
 });

@@ -1,17 +1,19 @@
 // The studio page: the session text, the player's messages about it, its
 // picture, playing it and saving it as out.wav, wired together.
 
-import { clockText, FRAMES_PER_SECOND } from './clock.js';
-import { decodeSessionBytes } from './decode.js';
+import { clockText, framesPerSecond, sessionText, useEngine } from './facts.js';
 import { SessionEditor } from './editor.js';
 import { showMessages, clearMessages } from './messages.js';
 import { SessionPlot } from './plot.js';
 import { Playback, hasAudioWorklet } from './playback.js';
 import { WavRender } from './download.js';
 import { InPageReader, SessionReader } from './session-reader.js';
+import { keepLatest, latestKept } from './keep.js';
+import { MOST_ADDRESS_LENGTH, canCarry, fragmentOf, sessionOf } from './address.js';
 import { installStudioTest } from './studio-test.js';
 
 const RELOAD_DELAY_MS = 150;
+const KEEP_DELAY_MS = 400;
 const $ = (id) => document.getElementById(id);
 
 const ui = {
@@ -21,6 +23,7 @@ const ui = {
   play: $('play'), stop: $('stop'), position: $('position'), length: $('length'), peak: $('peak'),
   plot: $('plot'), cursor: $('plot-cursor'), plotNote: $('plot-note'),
   download: $('download'), cancel: $('cancel-download'), progress: $('render-progress'), downloadNote: $('download-note'),
+  share: $('share'), shareNote: $('share-note'), volume: $('volume'), playNote: $('play-note'),
   veil: $('drop-veil'), studio: document.querySelector('.studio'), wide: $('wide-picture'),
 };
 
@@ -36,6 +39,9 @@ const state = {
   engine: null,          // the engine module, imported once WebAssembly is known to be there
   reader: null,          // the SessionReader that loads the text off the page's thread
   chosenFrame: null,
+  edited: false,         // the text differs from the file, example or address it came from
+  unkept: false,         // an edit not yet in the browser's storage
+  example: '',           // the example chosen last, to go back to when a replacement is declined
 };
 
 const editor = new SessionEditor(ui.editorHost, {
@@ -48,6 +54,8 @@ const lacks = [];
 // The session's bytes as the engine reads them: the opened file's own, or
 // the text area's text in UTF-8.
 const sessionBytes = () => state.bytes || new TextEncoder().encode(editor.text);
+// What tells one text from another: the opened file's bytes, or the text.
+const textVersion = () => state.bytes || editor.text;
 
 function say(sentence) { lacks.push(sentence); ui.status.textContent = lacks.join(' '); }
 
@@ -90,12 +98,32 @@ function showReport(report, picture) {
   }
   if (state.chosenFrame !== null && (!report.ok || state.chosenFrame >= report.frames)) choose(null);
   plot.show(picture, report.ok ? report.frames : 0);
-  ui.plot.setAttribute('aria-valuemax', String(report.ok ? Math.round(report.frames / FRAMES_PER_SECOND) : 0));
+  ui.plot.setAttribute('aria-valuemax', String(report.ok ? Math.round(report.frames / framesPerSecond) : 0));
   ui.plotNote.hidden = report.ok;
   ui.plotNote.textContent = report.ok ? ''
     : report.refusal.line > 0 ? `Line ${report.refusal.line} is refused: mend it to see and hear the session.`
     : 'The session is refused: see the message beside the text.';
   updateControls();
+  followEdit(report);
+}
+
+// Playback follows the text: a new text that reads cleanly plays on from
+// the moment that was playing; a refused one stops it, saying why.
+function followEdit(report) {
+  if (!playback.playing || state.playingVersion === textVersion()) return;
+  if (!report.ok) {
+    playback.stop();
+    ui.playNote.classList.add('refused');
+    ui.playNote.textContent = report.refusal.line > 0
+      ? `Playback stopped: line ${report.refusal.line} is refused.`
+      : 'Playback stopped: the session is refused.';
+    refocus(ui.stop, ui.play, ui.plot);
+    return;
+  }
+  const frame = playback.now();
+  if (frame === null) return;
+  if (frame >= report.frames) { playback.stop(); return; }
+  playFrom(frame);
 }
 
 function updateControls() {
@@ -114,31 +142,51 @@ function updateControls() {
 
 // ---- Opening files and examples ----
 
-function openBytes(name, bytes) {
+// Puts a session in the editor: `bytes` as the player reads them (an opened
+// file's, in any encoding it reads), or else `text`. Opening is a step that
+// undo takes back, but for the text the page opens with.
+function openSession(name, { bytes = null, text = sessionText(bytes), edited = false, undoable = true }) {
+  textChanged();
   state.name = name;
   state.bytes = bytes;
-  ui.name.textContent = name;
-  editor.text = decodeSessionBytes(bytes);
+  state.edited = edited;
+  showName();
+  editor.replace(text, { undoable });
   ui.downloadNote.dataset.kind = '';
   reload();
+  scheduleKeep();
+}
+
+function showName() {
+  ui.name.textContent = state.edited ? `${state.name} (edited)` : state.name;
+}
+
+// Whether edited text may be replaced: asked, when there are edits.
+function mayReplace(what) {
+  if (!state.edited) return true;
+  return window.confirm(`Replace the edited session with ${what}? Undo (Ctrl+Z) in the text brings the edits back.`);
 }
 
 async function openFile(file) {
   if (!file) return;
+  if (!mayReplace(`the file ${file.name}`)) return;
   try {
-    openBytes(file.name, new Uint8Array(await file.arrayBuffer()));
+    openSession(file.name, { bytes: new Uint8Array(await file.arrayBuffer()) });
     ui.examples.value = '';
+    state.example = '';
   } catch {
     ui.summary.textContent = `Can't read the file ${file.name}.`;
   }
 }
 
-async function openExample(name) {
+async function openExample(name, { undoable = true } = {}) {
   if (!name) return;
   try {
     const response = await fetch('examples/' + encodeURIComponent(name));
     if (!response.ok) throw new Error(response.statusText);
-    openBytes(name, new Uint8Array(await response.arrayBuffer()));
+    openSession(name, { bytes: new Uint8Array(await response.arrayBuffer()), undoable });
+    ui.examples.value = name;
+    state.example = name;
   } catch {
     ui.summary.textContent = `Can't fetch the example ${name}.`;
   }
@@ -149,21 +197,149 @@ async function listExamples() {
     const response = await fetch('examples/index.json');
     const names = await response.json();
     for (const name of names) ui.examples.append(new Option(name, name));
-    const first = names.includes('quick-start.txt') ? 'quick-start.txt' : names[0];
-    if (first && !editor.text) { ui.examples.value = first; await openExample(first); }
+    return names;
   } catch {
     ui.examples.disabled = true;
+    return [];
   }
 }
 
-ui.examples.addEventListener('change', () => openExample(ui.examples.value));
+// What the page opens with: the session its address carries, else the text
+// this browser kept last, else the first steps' example.
+async function openFirst() {
+  const names = listExamples();
+  // A file's text is read by the engine's rules, once it is there.
+  await state.module.catch(() => {});
+  let carried = null, kept = null;
+  if (location.hash.length > 1) {
+    try {
+      carried = canCarry() ? await sessionOf(location.hash) : null;
+    } catch {
+      say("The session in this page's address could not be read: the address may have been cut short.");
+    }
+  }
+  try { kept = await latestKept(); } catch { /* no storage here: nothing was kept */ }
+  // An address that carries the very text kept is this browser's own work,
+  // reloaded: it opens as it was kept, edited or not.
+  if (carried && !(kept && kept.text === carried.text)) {
+    openSession(carried.name, { text: carried.text, undoable: false });
+    return;
+  }
+  if (kept) {
+    openSession(kept.name, { text: kept.text, edited: kept.edited, undoable: false });
+    if (!kept.edited && (await names).includes(kept.name)) { ui.examples.value = kept.name; state.example = kept.name; }
+    return;
+  }
+  const list = await names;
+  const first = list.includes('quick-start.txt') ? 'quick-start.txt' : list[0];
+  if (first) await openExample(first, { undoable: false });
+}
+
+ui.examples.addEventListener('change', () => {
+  const name = ui.examples.value;
+  if (!name) return;
+  if (!mayReplace(`the example ${name}`)) { ui.examples.value = state.example; return; }
+  openExample(name);
+});
 ui.openFile.addEventListener('change', () => { openFile(ui.openFile.files[0]); ui.openFile.value = ''; });
-function textEdited() {
+
+function textEdited({ replacedAll = false } = {}) {
+  if (replacedAll) {
+    // A session pasted over the whole text is a new one, not the file it replaced.
+    state.name = 'session.txt';
+    ui.examples.value = '';
+    state.example = '';
+  }
+  textChanged();
   state.bytes = null;
-  ui.name.textContent = `${state.name} (edited)`;
+  state.edited = true;
+  showName();
   ui.downloadNote.dataset.kind = '';
   scheduleReload();
+  scheduleKeep();
 }
+
+// A download of the text that was is of no use once the text changes: it
+// stops, and the note says why.
+function textChanged() {
+  if (!render.running) return;
+  render.cancel();
+  endRendering('Cancelled: the text changed while out.wav was rendering. Download WAV renders the text as it is now.');
+  finishDownload(null);
+}
+
+// When the control the keyboard is on is disabled or hidden, the keyboard
+// moves to the first of `places` that can take it rather than falling to
+// the page.
+function refocus(from, ...places) {
+  const at = document.activeElement;
+  if (at !== from && at !== document.body && at !== null) return;
+  for (const place of places) {
+    if (place && !place.disabled && !place.hidden) { place.focus(); return; }
+  }
+}
+
+// ---- Keeping the text in this browser and in the address ----
+
+let keepTimer = 0;
+function scheduleKeep() {
+  state.unkept = true;
+  clearTimeout(keepTimer);
+  keepTimer = setTimeout(keep, KEEP_DELAY_MS);
+}
+
+async function keep() {
+  const text = editor.text, name = state.name, edited = state.edited;
+  await carryInAddress(name, text);
+  try {
+    await keepLatest({ name, text, edited });
+    if (editor.text === text) state.unkept = false;
+  } catch (error) {
+    console.warn('The text could not be kept in this browser:', error && error.message);
+  }
+}
+
+// The address carries the session while it fits one; past that it carries
+// none, so that a reload never opens an older text than the one kept.
+let addressFits = false;
+async function carryInAddress(name, text) {
+  let fragment = '';
+  // A text this long never compresses to fit, and is not worth trying.
+  if (canCarry() && text.length <= 64 * MOST_ADDRESS_LENGTH) {
+    try { fragment = await fragmentOf(name, text); } catch { fragment = ''; }
+  }
+  const base = location.href.replace(/#.*$/, '');
+  addressFits = fragment !== '' && base.length + 1 + fragment.length <= MOST_ADDRESS_LENGTH;
+  if (editor.text !== text) return;
+  history.replaceState(history.state, '', addressFits ? `${base}#${fragment}` : base);
+}
+
+ui.share.addEventListener('click', async () => {
+  clearTimeout(keepTimer);
+  await keep();
+  ui.shareNote.classList.remove('refused');
+  if (!canCarry()) {
+    ui.shareNote.textContent = 'This browser cannot put a session in an address: save it with Save text to share it as a file.';
+    ui.saveText.focus();
+  } else if (!addressFits) {
+    ui.shareNote.classList.add('refused');
+    ui.shareNote.textContent = 'This session is too long for an address to carry: save it with Save text and share the file instead.';
+    ui.saveText.focus();
+  } else {
+    try {
+      await navigator.clipboard.writeText(location.href);
+      ui.shareNote.textContent = 'Link copied: it opens this session in any browser.';
+    } catch {
+      ui.shareNote.textContent = "The page's address now holds this session: copy it from the address bar to share it.";
+    }
+  }
+});
+
+// Leaving asks only while an edit is not yet kept: a kept one is there
+// when the page opens again.
+window.addEventListener('beforeunload', (event) => {
+  if (state.edited && state.unkept) { event.preventDefault(); event.returnValue = ''; }
+});
 
 ui.saveText.addEventListener('click', () => {
   const name = /\.[^.]+$/.test(state.name) ? state.name : state.name + '.txt';
@@ -197,7 +373,12 @@ document.addEventListener('drop', (event) => {
 const playback = new Playback({
   onStart(frame) { showPosition(frame); updateControls(); },
   onPosition(frame) { showPosition(frame); },
-  onEnd() { plot.setCursor(null); updateControls(); },
+  onEnd() {
+    plot.setCursor(null);
+    updateControls();
+    refocus(ui.stop, ui.play, ui.plot);
+    if ('mediaSession' in navigator && navigator.mediaSession.playbackState === 'playing') navigator.mediaSession.playbackState = 'none';
+  },
   onError(text) { ui.summary.textContent = text; },
 });
 
@@ -208,7 +389,12 @@ function showPosition(frame) {
 
 async function playFrom(frame) {
   if (!state.compiled || !state.report || !state.report.ok || !hasAudioWorklet()) return;
+  ui.playNote.textContent = '';
+  ui.playNote.classList.remove('refused');
+  state.playingVersion = textVersion();
+  ui.position.dataset.playFrom = String(frame);
   const play = playback.play(state.compiled, sessionBytes(), frame);
+  showOnSystem();
   state.lastPlay = play;
   try {
     await play;
@@ -222,7 +408,32 @@ ui.play.addEventListener('click', () => playFrom(state.chosenFrame ?? 0));
 document.addEventListener('keydown', (event) => {
   if (event.key === 'Escape' && playback.playing) playback.stop();
 });
-ui.stop.addEventListener('click', () => playback.stop());
+ui.stop.addEventListener('click', () => { playback.stop(); refocus(ui.stop, ui.play, ui.plot); });
+
+// How loud playback is; the download keeps the file's own levels.
+ui.volume.addEventListener('input', () => playback.setVolume(Number(ui.volume.value) / 100));
+playback.setVolume(Number(ui.volume.value) / 100);
+
+// The playing session on the system's media controls: its title, and play,
+// pause (which keeps the moment to play on from) and stop.
+function showOnSystem() {
+  if (!('mediaSession' in navigator) || typeof MediaMetadata !== 'function') return;
+  navigator.mediaSession.metadata = new MediaMetadata({ title: state.name, artist: 'Session studio' });
+  navigator.mediaSession.playbackState = 'playing';
+}
+if ('mediaSession' in navigator) {
+  const handle = (action, handler) => {
+    try { navigator.mediaSession.setActionHandler(action, handler); } catch { /* not offered here */ }
+  };
+  handle('play', () => playFrom(state.chosenFrame ?? 0));
+  handle('pause', () => {
+    const frame = playback.now();
+    playback.stop();
+    if (frame !== null && state.report?.ok && frame < state.report.frames) choose(frame);
+    navigator.mediaSession.playbackState = 'paused';
+  });
+  handle('stop', () => { playback.stop(); navigator.mediaSession.playbackState = 'none'; });
+}
 
 // The chosen moment: set by a click on the picture (which plays from it) or
 // by the arrow keys; the next Play starts there.
@@ -235,7 +446,7 @@ function choose(frame) {
     ui.plot.setAttribute('aria-valuetext', 'the beginning');
   } else {
     ui.plot.dataset.fromFrame = String(frame);
-    ui.plot.setAttribute('aria-valuenow', String(Math.round(frame / FRAMES_PER_SECOND)));
+    ui.plot.setAttribute('aria-valuenow', String(Math.round(frame / framesPerSecond)));
     ui.plot.setAttribute('aria-valuetext', clockText(frame));
   }
 }
@@ -301,7 +512,7 @@ const render = new WavRender({
   },
   onDone(blob) {
     const seconds = (performance.now() - renderStarted) / 1000;
-    endRendering(`Saved out.wav (${(blob.size / 1048576).toFixed(1)} MB, rendered in ${seconds.toFixed(1)} s).`);
+    endRendering(`Saved out.wav (${(blob.size / 1e6).toFixed(1)} MB, rendered in ${seconds.toFixed(1)} s).`);
     saveBlob(blob, 'out.wav');
     finishDownload(blob);
   },
@@ -317,6 +528,7 @@ function endRendering(note) {
   ui.downloadNote.dataset.kind = 'result';
   ui.downloadNote.textContent = note;
   updateControls();
+  refocus(ui.cancel, ui.download, ui.downloadNote);
 }
 
 ui.download.addEventListener('click', () => {
@@ -336,7 +548,6 @@ ui.cancel.addEventListener('click', () => {
   render.cancel();
   endRendering('Cancelled.');
   finishDownload(null);
-  ui.download.focus();
 });
 
 // ---- Starting up ----
@@ -346,7 +557,10 @@ function noPicture(note) {
   ui.plotNote.hidden = false;
 }
 
-installStudioTest({
+// The hooks through which the browser test compares what plays with the
+// player's file: only in the page built for that test (build_page.mjs sets
+// STUDIO_TEST_HOOKS), never in the users' page, which is built without them.
+if (STUDIO_TEST_HOOKS) installStudioTest({
   module: () => state.module,
   playback,
   lastPlay: () => state.lastPlay,
@@ -369,6 +583,7 @@ if (typeof WebAssembly !== 'object') {
   });
   state.module.then((module) => {
     state.compiled = module;
+    useEngine(state.engine.newStudioSync(module));
     state.reader = typeof Worker === 'function' ? new SessionReader(module) : new InPageReader(module, state.engine);
     reload();
   }, (error) => {
@@ -384,7 +599,7 @@ if (typeof Worker !== 'function')
 
 plot.show(null, 0);
 choose(null);
-listExamples();
+openFirst();
 
 if ('serviceWorker' in navigator && window.isSecureContext)
   navigator.serviceWorker.register('sw.js').catch(() => {});

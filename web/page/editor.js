@@ -4,7 +4,7 @@
 // one step of it), searches, and shows the player's messages on their lines:
 // a mark in the gutter, the line tinted, and the message on hovering.
 
-import { EditorState, StateEffect, StateField, RangeSetBuilder } from '@codemirror/state';
+import { EditorState, StateEffect, StateField, RangeSetBuilder, Transaction } from '@codemirror/state';
 import {
   EditorView, Decoration, keymap, lineNumbers, highlightActiveLine, highlightActiveLineGutter,
   drawSelection, highlightSpecialChars,
@@ -53,13 +53,26 @@ const lineMarks = StateField.define({
   provide: (field) => EditorView.decorations.from(field),
 });
 
+// Whether a change pasted or dropped text over the whole of a text that
+// was there: a new session, no longer the file it replaced.
+function pastedOverAll(transaction) {
+  if (!transaction.isUserEvent('input.paste') && !transaction.isUserEvent('input.drop')) return false;
+  const length = transaction.startState.doc.length;
+  let all = false;
+  transaction.changes.iterChangedRanges((from, to) => { if (from === 0 && to === length && length > 0) all = true; });
+  return all;
+}
+
 export class SessionEditor {
   // parent: the element the editor goes in; labelId: the id of its visible
-  // label, its accessible name; onEdit(): called after each change the user
-  // makes (not one made by setting `text`).
+  // label, its accessible name; onEdit({ replacedAll }): called after each
+  // change the user makes (not one made by setting `text`), replacedAll
+  // telling whether a paste replaced the whole text.
   constructor(parent, { labelId, describedBy, onEdit }) {
     this.onEdit = onEdit;
     this.settingText = false;
+    this.textOf = null;
+    this.wholeText = '';
     this.view = new EditorView({
       parent,
       state: EditorState.create({
@@ -82,18 +95,27 @@ export class SessionEditor {
             spellcheck: 'false', autocorrect: 'off', autocapitalize: 'off', id: 'session',
           }),
           EditorView.updateListener.of((update) => {
-            if (update.docChanged && !this.settingText) this.onEdit?.();
+            if (update.docChanged && !this.settingText) this.onEdit?.({ replacedAll: update.transactions.some(pastedOverAll) });
           }),
         ],
       }),
     });
   }
 
-  get text() { return this.view.state.doc.toString(); }
+  // The whole text, made once for each version of it: the reading, the
+  // keeping and the address all ask for the same one.
+  get text() {
+    const doc = this.view.state.doc;
+    if (this.textOf !== doc) { this.textOf = doc; this.wholeText = doc.toString(); }
+    return this.wholeText;
+  }
   get lineCount() { return this.view.state.doc.lines; }
 
   // Replaces the whole text, as one step that undo takes back.
-  set text(value) {
+  set text(value) { this.replace(value, { undoable: true }); }
+
+  // The same, or, with undoable false, as the text the history starts from.
+  replace(value, { undoable }) {
     this.settingText = true;
     try {
       this.view.dispatch({
@@ -101,6 +123,7 @@ export class SessionEditor {
         selection: { anchor: 0 },
         scrollIntoView: true,
         userEvent: 'input.replace',
+        annotations: undoable ? [] : [Transaction.addToHistory.of(false)],
       });
     } finally {
       this.settingText = false;
