@@ -523,3 +523,59 @@ test('playback follows edits: a clean text plays on from the same moment, a refu
     }
   });
 });
+
+// The player's clock text of frames, "h:mm:ss.mmm".
+function clockOf(frames) {
+  const ms = Math.round(frames * 1000 / RATE), s = Math.floor(ms / 1000);
+  const two = (n) => String(n).padStart(2, '0');
+  return `${Math.floor(s / 3600)}:${two(Math.floor(s / 60) % 60)}:${two(s % 60)}.${String(ms % 1000).padStart(3, '0')}`;
+}
+
+test('a session from "New session" reads cleanly and plays what its answers say', ONE_PAGE, async () => {
+  const cases = [
+    { purpose: 'sleep', answers: {}, beats: [8, 2], bed: 'brown', minutes: 45 },
+    { purpose: 'meditation', answers: { minutes: 10, carrier: 150, motion: 'steps', bed: 'none' }, beats: [10, 6], bed: null, minutes: 10 },
+    { purpose: 'focus', answers: { carrier: 240, motion: 'hold', bed: 'white', fadeIn: 0, fadeOut: 5 }, beats: [10, 10], bed: 'white', minutes: 25 },
+  ];
+  await withStudio(async (page) => {
+    for (const { purpose, answers, beats, bed, minutes } of cases) {
+      const what = `${purpose} ${JSON.stringify(answers)}`;
+      await page.click('#new-session');
+      await page.select('#new-purpose', purpose);
+      for (const [name, value] of Object.entries(answers)) {
+        const selector = `#new-form [name="${name}"]`;
+        if (typeof value === 'string') {
+          await page.select(selector, value);
+        } else {
+          await page.focus(selector);
+          await page.keyboard.down('Control');
+          await page.keyboard.press('a');
+          await page.keyboard.up('Control');
+          await page.keyboard.type(String(value));
+        }
+      }
+      await page.click('#new-write');
+      await settle(page);
+      assert.equal(await shownName(page), `${purpose}.txt`, what);
+      assert.equal(await page.$eval('#message-summary', (summary) => summary.textContent),
+        'No messages: the session reads cleanly.', `${what}: the page's messages`);
+      const saved = await captureDownload(chromium.browser, () => page.click('#save-text'), 30);
+      const text = readFileSync(saved.file, 'utf8');
+      saved.remove();
+      const native = runNative(options.player, text, { quiet: true });
+      assert.equal(native.status, 0, `${what}: tono-run refuses it: ${native.stderr}`);
+      assert.ok(!/Warning/.test(native.stderr), `${what}: tono-run warns: ${native.stderr}`);
+      const events = text.split('\n').filter((line) => /^\d/.test(line)).map((line) => line.split(/\s+/));
+      const beatsOf = (channel) => events.filter(([c, , spec]) => c === channel && spec.includes('+'))
+        .map(([, , spec]) => Number(/\+([\d.]+)\//.exec(spec)[1]));
+      const carrier = String(answers.carrier ?? 200);
+      assert.ok(events.filter(([c]) => c === '1').every(([, , spec]) => spec === '~-' || spec.replace('~', '').startsWith(`${carrier}+`)),
+        `${what}: channel 1's carrier is not ${carrier} Hz`);
+      assert.deepEqual([beatsOf('1')[0], beatsOf('1').at(-1)], beats, `${what}: the beat at the start and the end`);
+      const beds = events.filter(([c]) => c === '2').map(([, , spec]) => spec.replace('~', '').split('/')[0]);
+      assert.deepEqual([...new Set(beds.filter((spec) => spec !== '-'))], bed ? [bed] : [], `${what}: the bed`);
+      assert.equal(await page.$eval('#length', (length) => length.textContent), clockOf(minutes * 60000 * 44 + 8800),
+        `${what}: the length`);
+    }
+  });
+});

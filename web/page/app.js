@@ -10,6 +10,7 @@ import { WavRender } from './download.js';
 import { InPageReader, SessionReader } from './session-reader.js';
 import { keepLatest, latestKept } from './keep.js';
 import { MOST_ADDRESS_LENGTH, canCarry, fragmentOf, sessionOf } from './address.js';
+import { PURPOSES, sessionText as writtenSession } from './new-session.js';
 import { installStudioTest } from './studio-test.js';
 
 const RELOAD_DELAY_MS = 150;
@@ -23,7 +24,8 @@ const ui = {
   play: $('play'), stop: $('stop'), position: $('position'), length: $('length'), peak: $('peak'),
   plot: $('plot'), cursor: $('plot-cursor'), plotNote: $('plot-note'),
   download: $('download'), cancel: $('cancel-download'), progress: $('render-progress'), downloadNote: $('download-note'),
-  share: $('share'), shareNote: $('share-note'), volume: $('volume'), playNote: $('play-note'),
+  share: $('share'), shareNote: $('share-note'), about: $('example-about'),
+  newSession: $('new-session'), newDialog: $('new-dialog'), newForm: $('new-form'), newRange: $('new-range'), volume: $('volume'), playNote: $('play-note'),
   veil: $('drop-veil'), studio: document.querySelector('.studio'), wide: $('wide-picture'),
 };
 
@@ -159,6 +161,23 @@ function openSession(name, { bytes = null, text = sessionText(bytes), edited = f
 
 function showName() {
   ui.name.textContent = state.edited ? `${state.name} (edited)` : state.name;
+  ui.about.textContent = !state.edited && state.example ? exampleAbout.get(state.example) ?? '' : '';
+}
+
+// What each example is, from its first line ("# name: what it is").
+const exampleAbout = new Map();
+async function describeExamples(names) {
+  await Promise.all(names.map(async (name) => {
+    try {
+      const first = (await (await fetch('examples/' + encodeURIComponent(name))).text()).split('\n', 1)[0];
+      const about = /^#\s*[^:]*:\s*(.+)$/.exec(first);
+      if (!about) return;
+      exampleAbout.set(name, about[1].trim());
+      const option = [...ui.examples.options].find((item) => item.value === name);
+      if (option) option.textContent = `${name} – ${about[1].trim()}`;
+    } catch { /* the name alone stands */ }
+  }));
+  showName();
 }
 
 // Whether edited text may be replaced: asked, when there are edits.
@@ -171,9 +190,9 @@ async function openFile(file) {
   if (!file) return;
   if (!mayReplace(`the file ${file.name}`)) return;
   try {
+    state.example = '';
     openSession(file.name, { bytes: new Uint8Array(await file.arrayBuffer()) });
     ui.examples.value = '';
-    state.example = '';
   } catch {
     ui.summary.textContent = `Can't read the file ${file.name}.`;
   }
@@ -184,9 +203,9 @@ async function openExample(name, { undoable = true } = {}) {
   try {
     const response = await fetch('examples/' + encodeURIComponent(name));
     if (!response.ok) throw new Error(response.statusText);
+    state.example = name;
     openSession(name, { bytes: new Uint8Array(await response.arrayBuffer()), undoable });
     ui.examples.value = name;
-    state.example = name;
   } catch {
     ui.summary.textContent = `Can't fetch the example ${name}.`;
   }
@@ -197,6 +216,7 @@ async function listExamples() {
     const response = await fetch('examples/index.json');
     const names = await response.json();
     for (const name of names) ui.examples.append(new Option(name, name));
+    describeExamples(names);
     return names;
   } catch {
     ui.examples.disabled = true;
@@ -242,6 +262,36 @@ ui.examples.addEventListener('change', () => {
   openExample(name);
 });
 ui.openFile.addEventListener('change', () => { openFile(ui.openFile.files[0]); ui.openFile.value = ''; });
+
+// ---- A new session from a purpose ----
+
+const field = (name) => ui.newForm.elements[name];
+function fillPurpose() {
+  const purpose = PURPOSES[field('purpose').value];
+  field('minutes').value = purpose.minutes;
+  field('start').value = purpose.start;
+  field('end').value = purpose.end;
+  field('motion').value = purpose.motion;
+  field('bed').value = purpose.bed;
+  ui.newRange.textContent = `Customarily ${purpose.range}: a custom to start from, not a medical claim.`;
+}
+field('purpose').addEventListener('change', fillPurpose);
+ui.newSession.addEventListener('click', () => {
+  fillPurpose();
+  ui.newDialog.showModal();
+});
+ui.newDialog.addEventListener('close', () => {
+  if (ui.newDialog.returnValue !== 'write') { ui.newSession.focus(); return; }
+  const answers = {
+    purpose: field('purpose').value, motion: field('motion').value, bed: field('bed').value,
+    ...Object.fromEntries(['minutes', 'carrier', 'start', 'end', 'fadeIn', 'fadeOut'].map((name) => [name, Number(field(name).value)])),
+  };
+  if (!mayReplace('a new session')) { ui.newSession.focus(); return; }
+  state.example = '';
+  ui.examples.value = '';
+  openSession(`${answers.purpose}.txt`, { text: writtenSession(answers) });
+  editor.focus();
+});
 
 function textEdited({ replacedAll = false } = {}) {
   if (replacedAll) {
