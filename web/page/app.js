@@ -198,13 +198,19 @@ async function openFile(file) {
   }
 }
 
-async function openExample(name, { undoable = true } = {}) {
+async function exampleBytes(name) {
+  const response = await fetch('examples/' + encodeURIComponent(name));
+  if (!response.ok) throw new Error(response.statusText);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+// bytes: a promise of the example's bytes, when they are already on their way.
+async function openExample(name, { undoable = true, bytes = null } = {}) {
   if (!name) return;
   try {
-    const response = await fetch('examples/' + encodeURIComponent(name));
-    if (!response.ok) throw new Error(response.statusText);
+    const given = (await bytes) ?? (await exampleBytes(name));
     state.example = name;
-    openSession(name, { bytes: new Uint8Array(await response.arrayBuffer()), undoable });
+    openSession(name, { bytes: given, undoable });
     ui.examples.value = name;
   } catch {
     ui.summary.textContent = `Can't fetch the example ${name}.`;
@@ -228,9 +234,13 @@ async function listExamples() {
 // this browser kept last, else the first steps' example.
 async function openFirst() {
   const names = listExamples();
+  // Looked for while the engine compiles, and the first example fetched meanwhile.
+  const keptLookup = latestKept().catch(() => null);
+  const firstExample = names.then((list) => list.includes('quick-start.txt') ? 'quick-start.txt' : list[0]);
+  const firstBytes = firstExample.then((name) => name && exampleBytes(name)).catch(() => null);
   // A file's text is read by the engine's rules, once it is there.
   await state.module.catch(() => {});
-  let carried = null, kept = null;
+  let carried = null;
   if (location.hash.length > 1) {
     try {
       carried = canCarry() ? await sessionOf(location.hash) : null;
@@ -238,7 +248,7 @@ async function openFirst() {
       say("The session in this page's address could not be read: the address may have been cut short.");
     }
   }
-  try { kept = await latestKept(); } catch { /* no storage here: nothing was kept */ }
+  const kept = await keptLookup;
   // An address that carries the very text kept is this browser's own work,
   // reloaded: it opens as it was kept, edited or not.
   if (carried && !(kept && kept.text === carried.text)) {
@@ -250,9 +260,8 @@ async function openFirst() {
     if (!kept.edited && (await names).includes(kept.name)) { ui.examples.value = kept.name; state.example = kept.name; }
     return;
   }
-  const list = await names;
-  const first = list.includes('quick-start.txt') ? 'quick-start.txt' : list[0];
-  if (first) await openExample(first, { undoable: false });
+  const first = await firstExample;
+  if (first) await openExample(first, { undoable: false, bytes: firstBytes });
 }
 
 ui.examples.addEventListener('change', () => {
@@ -635,7 +644,8 @@ if (typeof WebAssembly !== 'object') {
     state.compiled = module;
     useEngine(state.engine.newStudioSync(module));
     state.reader = typeof Worker === 'function' ? new SessionReader(module) : new InPageReader(module, state.engine);
-    reload();
+    // Text typed before the engine was there; what the page opens with is read as it opens.
+    if (editor.text) reload();
   }, (error) => {
     say(`The studio's engine could not be loaded (${error.message}): reload the page to try again.`);
     clearMessages(ui.messages, ui.summary, 'The session cannot be read until the engine is loaded.');
