@@ -368,10 +368,13 @@ const faults = [
   {
     fault: 'a download, then an edit, saved the old session without a word',
     async run(page) {
-      await chooseExample(page, 'focus-blocks.txt', exampleText('focus-blocks.txt'));
+      // Four hours, which take seconds to render.
+      await setSessionText(page, '1 0 200+10/40\n1 14400000 ~-\n');
       await settle(page);
       await page.click('#download');
+      await page.waitForSelector('#cancel-download:not([hidden])');
       await setSessionText(page, editedText);
+      await settle(page);
       const saved = await page.evaluate(() => window.studioTest.downloadBytes());
       assert.equal(saved, null, 'the old session was saved all the same');
       assert.match(await noteOf(page), /^Cancelled: the text changed while out\.wav was rendering\./);

@@ -148,13 +148,14 @@ function updateControls() {
 // file's, in any encoding it reads), or else `text`. Opening is a step that
 // undo takes back, but for the text the page opens with.
 function openSession(name, { bytes = null, text = sessionText(bytes), edited = false, undoable = true }) {
-  textChanged();
+  const cancelled = textChanged();
   state.name = name;
   state.bytes = bytes;
   state.edited = edited;
   showName();
   editor.replace(text, { undoable });
-  ui.downloadNote.dataset.kind = '';
+  // The note of a download just cancelled stays; an older one goes.
+  if (!cancelled) ui.downloadNote.dataset.kind = '';
   reload();
   scheduleKeep();
 }
@@ -309,11 +310,11 @@ function textEdited({ replacedAll = false } = {}) {
     ui.examples.value = '';
     state.example = '';
   }
-  textChanged();
+  const cancelled = textChanged();
   state.bytes = null;
   state.edited = true;
   showName();
-  ui.downloadNote.dataset.kind = '';
+  if (!cancelled) ui.downloadNote.dataset.kind = '';
   scheduleReload();
   scheduleKeep();
 }
@@ -321,10 +322,11 @@ function textEdited({ replacedAll = false } = {}) {
 // A download of the text that was is of no use once the text changes: it
 // stops, and the note says why.
 function textChanged() {
-  if (!render.running) return;
+  if (!render.running) return false;
   render.cancel();
   endRendering('Cancelled: the text changed while out.wav was rendering. Download WAV renders the text as it is now.');
   finishDownload(null);
+  return true;
 }
 
 // When the control the keyboard is on is disabled or hidden, the keyboard
