@@ -127,6 +127,7 @@ const char* studio_clock_text(int32_t frames) { return answer(player::clockText(
 const char* studio_facts(void) {
     studio::JsonText json;
     json.beginObject().key("rate").number(player::framesPerSecond).key("mostFrames").number(STUDIO_MOST_FRAMES);
+    json.key("framesPerMillisecond").number(player::framesPerMillisecond);
     json.key("wavHeaderBytes").number(static_cast<double>(player::wavHeaderSize)).endObject();
     return answer(json.text());
 }

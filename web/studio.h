@@ -74,7 +74,8 @@ const char *studio_text(int32_t size);
 const char *studio_clock_text(int32_t frames);
 
 /* The engine's facts the page works by, as JSON: { "rate" (frames a
- * second), "mostFrames" (of one studio_render()), "wavHeaderBytes" }. */
+ * second), "mostFrames" (of one studio_render()), "framesPerMillisecond"
+ * (of an event line's time), "wavHeaderBytes" }. */
 const char *studio_facts(void);
 
 /* The length in bytes of the text that the last call answering with a

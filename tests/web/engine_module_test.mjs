@@ -209,7 +209,7 @@ test("a file's bytes read as the player reads its text, and the engine's clock a
   ];
   const studio = await newStudio(module);
   for (const [form, bytes] of forms) assert.equal(studio.text(bytes), text, form);
-  assert.deepEqual(studio.facts, { rate: 44100, mostFrames: block, wavHeaderBytes: 44 });
+  assert.deepEqual(studio.facts, { rate: 44100, mostFrames: block, framesPerMillisecond: 44, wavHeaderBytes: 44 });
   for (const name of namesIn(examples)) {
     const report = studio.load(fs.readFileSync(path.join(examples, name)));
     assert.equal(studio.clockText(report.frames), report.lengthText, `${name}: the clock text of its length`);

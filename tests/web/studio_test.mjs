@@ -19,6 +19,7 @@ import { parseArgs } from 'node:util';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { startStaticServer } from './static_server.mjs';
+import { startHangingServer } from './hanging_server.mjs';
 import { launchChromium } from './headless_chromium.mjs';
 import { captureDownload } from './download_capture.mjs';
 import { runNative } from './native_player.mjs';
@@ -255,8 +256,10 @@ async function pictureAxis(text) {
   const studio = await engine.newStudio(new WebAssembly.Module(readFileSync(path.join(options.page, 'studio.wasm'))));
   try {
     studio.load(text);
-    const { axis, width } = studio.picture('');
-    return { ...axis, width };
+    const { axis, width, ops } = studio.picture('');
+    // The top of the picture's panels, where the rows of event points start.
+    const top = Math.min(...ops.filter((op) => op.op === 'rect').map((op) => op.y));
+    return { ...axis, width, top };
   } finally {
     studio.free();
   }
@@ -581,4 +584,82 @@ test('a session from "New session" reads cleanly and plays what its answers say'
         `${what}: the length`);
     }
   });
+});
+
+test('editing a point in the picture changes exactly its line, and undo takes it back', ONE_PAGE, async () => {
+  const fixture = '# two voices\n1 0 200+10/40\n1 3000 ~200+6/40\n# the second voice\n2 1000 150+4/30\n2 9000 ~-\n1 9000 ~-\n';
+  const withLine = (number, text) => fixture.split('\n').map((line, at) => (at === number - 1 ? text : line))
+    .filter((line) => line !== null).join('\n');
+  const cases = [
+    { how: '] then Alt+→ twice', keys: [[']'], ['Alt', 'ArrowRight'], ['Alt', 'ArrowRight']], want: withLine(2, '1 200 200+10/40') },
+    { how: '[ then Alt+Shift+←', keys: [['['], ['Alt', 'Shift', 'ArrowLeft']], want: withLine(7, '1 8000 ~-') },
+    { how: '] ] ] then Delete', keys: [[']'], [']'], [']'], ['Delete']], want: fixture.replace('1 3000 ~200+6/40\n', '') },
+    { how: 'dragging the point of line 5 to about 2 s', drag: { line: 5, toMs: 2000 } },
+  ];
+  const axis = await pictureAxis(fixture);
+  await withStudio(async (page) => {
+    for (const { how, keys, want, drag } of cases) {
+      await setSessionText(page, fixture);
+      await settle(page);
+      await page.focus('#plot');
+      if (keys) {
+        for (const chord of keys) {
+          for (const key of chord.slice(0, -1)) await page.keyboard.down(key);
+          await page.keyboard.press(chord.at(-1));
+          for (const key of chord.slice(0, -1).reverse()) await page.keyboard.up(key);
+        }
+        await settle(page);
+        assert.equal((await snapshot(page)).text, want, how);
+      } else {
+        // The point sits in channel 2's row, the second from the top of the picture's panels.
+        const box = await (await page.$('#plot')).boundingBox();
+        const scale = box.width / axis.width;
+        const xOf = (ms) => box.x + (axis.left + (ms / 1000 - axis.start) / (axis.end - axis.start) * (axis.right - axis.left)) * scale;
+        const y = box.y + (axis.top + 12 + 9) * scale;
+        await page.mouse.move(xOf(1000), y);
+        await page.mouse.down();
+        await page.mouse.move(xOf(drag.toMs), y, { steps: 5 });
+        await page.mouse.up();
+        await settle(page);
+        const lines = (await snapshot(page)).text.split('\n');
+        const moved = /^2 (\d+) 150\+4\/30$/.exec(lines[drag.line - 1]);
+        assert.ok(moved, `${how}: line ${drag.line} reads ${JSON.stringify(lines[drag.line - 1])}`);
+        const msPerPixel = (axis.end - axis.start) * 1000 / ((axis.right - axis.left) * scale);
+        assert.ok(Math.abs(Number(moved[1]) - drag.toMs) <= msPerPixel + 10, `${how}: moved to ${moved[1]} ms`);
+        assert.deepEqual(lines.filter((_, at) => at !== drag.line - 1), fixture.split('\n').filter((_, at) => at !== drag.line - 1),
+          `${how}: other lines changed`);
+        assert.equal(await page.$eval('#plot', (canvas) => canvas.dataset.fromFrame), undefined, `${how}: the drag played`);
+      }
+      // Each move or deletion is one step of the text's undo.
+      const steps = keys ? keys.filter((chord) => chord.at(-1) !== '[' && chord.at(-1) !== ']').length : 1;
+      await page.focus('#session');
+      await page.keyboard.down('Control');
+      for (let step = 0; step < steps; step++) await page.keyboard.press('z');
+      await page.keyboard.up('Control');
+      await settle(page);
+      assert.equal((await snapshot(page)).text, fixture, `${how}: undo`);
+    }
+  });
+});
+
+test('a network that takes requests and never answers: the page comes from the offline cache', ONE_PAGE, async () => {
+  const hanging = await startHangingServer(path.resolve(options.shipped));
+  const profile = await chromium.browser.createBrowserContext();
+  try {
+    const page = await profile.newPage();
+    await page.goto(hanging.url, { waitUntil: 'load' });
+    await page.waitForFunction(() => /\d/.test(document.querySelector('#length').textContent), { timeout: 20000 });
+    // The service worker has kept the page's files and runs this page.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    hanging.goSilent();
+    const began = performance.now();
+    await page.reload({ waitUntil: 'load', timeout: 60000 });
+    await page.waitForFunction(() => /\d/.test(document.querySelector('#length').textContent), { timeout: 60000 });
+    const seconds = (performance.now() - began) / 1000;
+    assert.ok(seconds < 30, `the page took ${seconds.toFixed(1)} s from the cache`);
+  } finally {
+    await profile.close();
+    await hanging.stop();
+  }
 });

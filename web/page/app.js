@@ -11,6 +11,7 @@ import { InPageReader, SessionReader } from './session-reader.js';
 import { keepLatest, latestKept } from './keep.js';
 import { MOST_ADDRESS_LENGTH, canCarry, fragmentOf, sessionOf } from './address.js';
 import { PURPOSES, sessionText as writtenSession } from './new-session.js';
+import { PictureEdit } from './picture-edit.js';
 import { installStudioTest } from './studio-test.js';
 
 const RELOAD_DELAY_MS = 150;
@@ -51,6 +52,7 @@ const editor = new SessionEditor(ui.editorHost, {
 });
 ui.editorLabel.addEventListener('click', () => editor.focus());
 const plot = new SessionPlot(ui.plot, ui.cursor);
+const pictureEdit = new PictureEdit(plot, editor.view, (text) => { $('edit-note').textContent = text; });
 const lacks = [];
 
 // The session's bytes as the engine reads them: the opened file's own, or
@@ -100,6 +102,7 @@ function showReport(report, picture) {
   }
   if (state.chosenFrame !== null && (!report.ok || state.chosenFrame >= report.frames)) choose(null);
   plot.show(picture, report.ok ? report.frames : 0);
+  pictureEdit.refresh();
   ui.plot.setAttribute('aria-valuemax', String(report.ok ? Math.round(report.frames / framesPerSecond) : 0));
   ui.plotNote.hidden = report.ok;
   ui.plotNote.textContent = report.ok ? ''
@@ -149,6 +152,7 @@ function updateControls() {
 // undo takes back, but for the text the page opens with.
 function openSession(name, { bytes = null, text = sessionText(bytes), edited = false, undoable = true }) {
   const cancelled = textChanged();
+  pictureEdit.pick(null);
   state.name = name;
   state.bytes = bytes;
   state.edited = edited;
@@ -307,6 +311,7 @@ function textEdited({ replacedAll = false } = {}) {
   if (replacedAll) {
     // A session pasted over the whole text is a new one, not the file it replaced.
     state.name = 'session.txt';
+    pictureEdit.pick(null);
     ui.examples.value = '';
     state.example = '';
   }
@@ -513,14 +518,33 @@ function choose(frame) {
 }
 
 ui.plot.addEventListener('click', (event) => {
+  // The click that ends dragging a point plays nothing.
+  if (pictureEdit.dragged) { pictureEdit.dragged = false; return; }
   if (!plot.picture || !state.report || !state.report.ok) return;
   const frame = plot.frameAt(plot.pictureX(event.clientX));
   choose(frame);
   playFrom(frame);
 });
 
+// A press on an event's point picks it, and dragging moves it in time.
+ui.plot.addEventListener('pointerdown', (event) => {
+  if (!plot.picture || !pictureEdit.down(plot.pictureX(event.clientX), plot.pictureY(event.clientY))) return;
+  ui.plot.setPointerCapture(event.pointerId);
+  event.preventDefault();
+  ui.plot.focus();
+});
+ui.plot.addEventListener('pointerup', () => pictureEdit.up());
+ui.plot.addEventListener('pointercancel', () => pictureEdit.up());
+
 ui.plot.addEventListener('pointermove', (event) => {
   if (!plot.picture) return;
+  if (pictureEdit.dragging) {
+    const { left, right, start, end } = plot.picture.axis;
+    const x = Math.min(Math.max(plot.pictureX(event.clientX), left), right);
+    pictureEdit.move((start + (x - left) / (right - left) * (end - start)) * 1000);
+    plot.setHover(plot.frameAt(x));
+    return;
+  }
   const x = plot.pictureX(event.clientX), { left, right } = plot.picture.axis;
   plot.setHover(x >= left && x <= right ? plot.frameAt(x) : null);
 });
@@ -533,6 +557,7 @@ ui.wide.addEventListener('click', () => {
 });
 
 ui.plot.addEventListener('keydown', (event) => {
+  if (plot.picture && pictureEdit.key(event)) { event.preventDefault(); event.stopPropagation(); return; }
   if (!plot.picture || !state.report || !state.report.ok) return;
   const frames = state.report.frames;
   const step = Math.max(1, Math.round(frames / (event.shiftKey ? 10 : 100)));

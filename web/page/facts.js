@@ -7,10 +7,11 @@ let studio = null;
 
 export let framesPerSecond = 0;   // 0 until the engine is there
 export let mostFrames = 0;
+export let framesPerMillisecond = 0;   // of an event line's time
 
 export function useEngine(instance) {
   studio = instance;
-  ({ rate: framesPerSecond, mostFrames } = instance.facts);
+  ({ rate: framesPerSecond, mostFrames, framesPerMillisecond } = instance.facts);
 }
 
 // "h:mm:ss.mmm", as tono-run prints a session's length and its position.

@@ -153,6 +153,20 @@ export class SessionPlot {
   }
 
   setCursor(frame) { this.cursorFrame = frame; this.paintCursor(); }
+  // points: [{ x, y, picked }], the event lines' points, in the picture's units.
+  setPoints(points) { this.points = points; this.paintCursor(); }
+
+  // The picture's units in one CSS pixel as shown.
+  unitsPerPixel() {
+    const width = this.canvas.getBoundingClientRect().width;
+    return width > 0 && this.picture ? this.picture.width / width : 1;
+  }
+
+  // The picture y (in the display list's units) of a pointer's client y.
+  pictureY(clientY) {
+    const box = this.canvas.getBoundingClientRect();
+    return (clientY - box.top) * (this.picture ? this.picture.height : 800) / box.height;
+  }
   setChosen(frame) { this.chosenFrame = frame; this.paintCursor(); }
   setHover(frame) { if (frame !== this.hoverFrame) { this.hoverFrame = frame; this.paintCursor(); } }
 
@@ -190,6 +204,20 @@ export class SessionPlot {
       context.fillText(label, left + 6, top + 15);
     }
     if (this.chosenFrame !== null) line(this.chosenFrame, 'rgba(31, 95, 153, 0.65)', [5, 4], 1.5);
+    // The event lines' points, a diamond each, the picked one larger.
+    const unit = this.unitsPerPixel();
+    for (const point of this.points ?? []) {
+      const r = (point.picked ? 6 : 4) * unit;
+      context.beginPath();
+      context.moveTo(point.x, point.y - r);
+      context.lineTo(point.x + r, point.y);
+      context.lineTo(point.x, point.y + r);
+      context.lineTo(point.x - r, point.y);
+      context.closePath();
+      context.fillStyle = point.picked ? '#f0a020' : 'rgba(31, 95, 153, 0.8)';
+      context.fill();
+      if (point.picked) { context.strokeStyle = '#1e2328'; context.lineWidth = unit; context.setLineDash([]); context.stroke(); }
+    }
     if (this.cursorFrame !== null) line(this.cursorFrame, '#c0392b', [], 2);
   }
 }
