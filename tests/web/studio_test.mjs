@@ -663,3 +663,49 @@ test('a network that takes requests and never answers: the page comes from the o
     await hanging.stop();
   }
 });
+
+test("the picked event's form changes exactly its line, for each kind and each value", ONE_PAGE, async () => {
+  const fixture = '# a fixture\n1 0 200+10/40  # the first voice\n1 3000 ~200+6/40\n2 1000 pink/20\n2 5000 ~300@4/30\n';
+  const lines = fixture.split('\n');
+  const withLine = (number, text) => lines.map((line, at) => (at === number - 1 ? text : line)).join('\n');
+  // picks: how many times ] is pressed (the points in time order: lines 2, 4, 3, 5).
+  const cases = [
+    { what: 'the beat', picks: 1, field: '#point-beat', value: '7.5', want: withLine(2, '1 0 200+7.5/40  # the first voice') },
+    { what: 'the carrier, as a note', picks: 1, field: '#point-carrier', value: 'A3', want: withLine(2, '1 0 A3+10/40  # the first voice') },
+    { what: 'the amplitude', picks: 1, field: '#point-amplitude', value: '25', want: withLine(2, '1 0 200+10/25  # the first voice') },
+    { what: 'the time', picks: 1, field: '#point-time', value: '250', want: withLine(2, '1 250 200+10/40  # the first voice') },
+    { what: 'a tone made pink noise', picks: 1, select: 'pink', want: withLine(2, '1 0 pink/40  # the first voice') },
+    { what: 'a tone made silence', picks: 1, select: 'silence', want: withLine(2, '1 0 -  # the first voice') },
+    { what: 'a tone made to slide', picks: 1, slide: true, want: withLine(2, '1 0 ~200+10/40  # the first voice') },
+    { what: 'the pulse rate', picks: 4, field: '#point-rate', value: '6', want: withLine(5, '2 5000 ~300@6/30') },
+    { what: 'a noise colour', picks: 2, select: 'brown', want: withLine(4, '2 1000 brown/20') },
+    { what: 'a slide no longer', picks: 3, slide: false, want: withLine(3, '1 3000 200+6/40') },
+    { what: 'an event added', picks: 0, add: true, want: `${fixture}1 0 200+10/40\n` },
+  ];
+  await withStudio(async (page) => {
+    for (const { what, picks, field, value, select, slide, add, want } of cases) {
+      await setSessionText(page, fixture);
+      await settle(page);
+      await page.focus('#plot');
+      for (let pick = 0; pick < picks; pick++) await page.keyboard.press(']');
+      if (add) {
+        await page.click('#add-event');
+      } else if (select) {
+        await page.select('#point-kind', select);
+      } else if (slide !== undefined) {
+        const checked = await page.$eval('#point-slide', (box) => box.checked);
+        assert.equal(checked, !slide, `${what}: the form's slide before`);
+        await page.click('#point-slide');
+      } else {
+        await page.focus(field);
+        await page.keyboard.down('Control');
+        await page.keyboard.press('a');
+        await page.keyboard.up('Control');
+        await page.keyboard.type(value);
+        await page.keyboard.press('Tab');
+      }
+      await settle(page);
+      assert.equal((await snapshot(page)).text, want, what);
+    }
+  });
+});

@@ -1,7 +1,7 @@
 // The studio page: the session text, the player's messages about it, its
 // picture, playing it and saving it as out.wav, wired together.
 
-import { clockText, framesPerSecond, sessionText, useEngine } from './facts.js';
+import { clockText, framesPerMillisecond, framesPerSecond, sessionText, useEngine } from './facts.js';
 import { SessionEditor } from './editor.js';
 import { showMessages, clearMessages } from './messages.js';
 import { SessionPlot } from './plot.js';
@@ -12,6 +12,7 @@ import { keepLatest, latestKept } from './keep.js';
 import { MOST_ADDRESS_LENGTH, canCarry, fragmentOf, sessionOf } from './address.js';
 import { PURPOSES, sessionText as writtenSession } from './new-session.js';
 import { PictureEdit } from './picture-edit.js';
+import { PointForm } from './point-form.js';
 import { installStudioTest } from './studio-test.js';
 
 const RELOAD_DELAY_MS = 150;
@@ -52,7 +53,12 @@ const editor = new SessionEditor(ui.editorHost, {
 });
 ui.editorLabel.addEventListener('click', () => editor.focus());
 const plot = new SessionPlot(ui.plot, ui.cursor);
-const pictureEdit = new PictureEdit(plot, editor.view, (text) => { $('edit-note').textContent = text; });
+let pointForm = null;
+const pictureEdit = new PictureEdit(plot, editor.view, (text) => { $('edit-note').textContent = text; },
+  (point) => pointForm?.show(point));
+// The moment chosen in the picture, in the event file's milliseconds.
+pointForm = new PointForm(pictureEdit, editor.view,
+  () => (framesPerMillisecond ? Math.round((state.chosenFrame ?? 0) / framesPerMillisecond) : 0));
 const lacks = [];
 
 // The session's bytes as the engine reads them: the opened file's own, or

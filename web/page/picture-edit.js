@@ -31,10 +31,11 @@ export function eventPoints(doc) {
 export class PictureEdit {
   // plot: the SessionPlot; view: the editor's view; say(text): tells what
   // is picked or done, for every listener.
-  constructor(plot, view, say) {
+  constructor(plot, view, say, onPick = () => {}) {
     this.plot = plot;
     this.view = view;
     this.say = say;
+    this.onPick = onPick;   // onPick(point | null), whenever the picked point or its line changes
     this.points = [];
     this.picked = null;      // the picked point's line
     this.dragging = null;    // { point, ms } while a point is dragged
@@ -45,6 +46,7 @@ export class PictureEdit {
     this.points = eventPoints(this.view.state.doc);
     if (this.picked !== null && !this.points.some((point) => point.line === this.picked)) this.picked = null;
     this.plot.setPoints(this.marks());
+    this.onPick(this.pickedPoint());
   }
 
   rowOf(channel) {
@@ -80,6 +82,7 @@ export class PictureEdit {
   pick(point) {
     this.picked = point ? point.line : null;
     this.plot.setPoints(this.marks());
+    this.onPick(point);
     if (point) this.say(`Line ${point.line} picked: channel ${point.channel} at ${point.ms} ms.`);
   }
 
@@ -100,6 +103,30 @@ export class PictureEdit {
     this.view.dispatch({ changes: { from: point.from, to: point.to, insert: String(time) }, userEvent: 'input.picture' });
     this.refresh();
     this.say(`Line ${point.line}: channel ${point.channel} now at ${time} ms.`);
+  }
+
+  // The picked line with its time and spec as given, the rest of it kept.
+  rewrite(point, { ms, spec }) {
+    const line = this.view.state.doc.line(point.line);
+    const parts = lineParts(line.text);
+    if (!parts) return;
+    const text = `${parts.channel}${parts.gap}${Math.max(0, Math.round(ms))}${parts.gap2}${spec}${parts.rest}`;
+    if (text === line.text) return;
+    this.view.dispatch({ changes: { from: line.from, to: line.to, insert: text }, userEvent: 'input.picture' });
+    this.refresh();
+    this.say(`Line ${point.line} now reads: ${text}`);
+  }
+
+  // A new event line at the text's end, picked.
+  add(channel, ms, spec) {
+    const doc = this.view.state.doc;
+    const text = `${channel} ${Math.max(0, Math.round(ms))} ${spec}`;
+    const ends = doc.length === 0 || doc.sliceString(doc.length - 1) === '\n';
+    this.view.dispatch({ changes: { from: doc.length, insert: (ends ? '' : '\n') + text + '\n' }, userEvent: 'input.picture' });
+    this.points = eventPoints(this.view.state.doc);
+    const added = this.view.state.doc.lines - 1;
+    this.pick(this.points.find((point) => point.line === added) ?? null);
+    this.say(`Line ${added} added: ${text}`);
   }
 
   deletePicked() {
@@ -152,4 +179,43 @@ export class PictureEdit {
     if (ms !== point.ms) this.moveTo(point, ms);
     else this.plot.setPoints(this.marks());
   }
+}
+
+// An event's spec in its parts: { slide, kind: 'tone' | 'pulse' | 'noise' |
+// 'silence', carrier, beat, rate, colour, amplitude }, or null for a spec
+// these parts do not describe (which is then edited as text only).
+export function specParts(spec) {
+  const slide = spec.startsWith('~');
+  const body = slide ? spec.slice(1) : spec;
+  if (body === '-') return { slide, kind: 'silence' };
+  let found = /^(white|pink|brown)\/([\d.]+)$/.exec(body);
+  if (found) return { slide, kind: 'noise', colour: found[1], amplitude: found[2] };
+  found = /^([^+\-@/\s]+)@([\d.]+)\/([\d.]+)$/.exec(body);
+  if (found) return { slide, kind: 'pulse', carrier: found[1], rate: found[2], amplitude: found[3] };
+  found = /^([^+\-@/\s]+)(?:([+-][\d.]+))?\/([\d.]+)$/.exec(body);
+  if (found) return { slide, kind: 'tone', carrier: found[1], beat: found[2] ?? '+0', amplitude: found[3] };
+  return null;
+}
+
+// The spec of parts, as the session format writes it.
+export function specOf(parts) {
+  const slide = parts.slide ? '~' : '';
+  switch (parts.kind) {
+    case 'silence': return `${slide}-`;
+    case 'noise': return `${slide}${parts.colour}/${parts.amplitude}`;
+    case 'pulse': return `${slide}${parts.carrier}@${parts.rate}/${parts.amplitude}`;
+    default: {
+      const beat = String(parts.beat ?? '0');
+      const signed = /^[+-]/.test(beat) ? beat : `+${beat}`;
+      return `${slide}${parts.carrier}${Number(signed) === 0 ? '' : signed}/${parts.amplitude}`;
+    }
+  }
+}
+
+// An event line in its parts: what is before the spec, the spec, and what
+// follows it (a comment stays as it is).
+export function lineParts(text) {
+  const found = /^(\S+)([ \t]+)(\d+)([ \t]+)(\S+)(.*)$/.exec(text);
+  if (!found) return null;
+  return { channel: found[1], gap: found[2], ms: found[3], gap2: found[4], spec: found[5], rest: found[6] };
 }
