@@ -155,8 +155,9 @@ function updateControls() {
 
 // Puts a session in the editor: `bytes` as the player reads them (an opened
 // file's, in any encoding it reads), or else `text`. Opening is a step that
-// undo takes back, but for the text the page opens with.
-function openSession(name, { bytes = null, text = sessionText(bytes), edited = false, undoable = true }) {
+// undo takes back, but for the text the page opens with; `kept`: the text
+// comes from this browser's storage, and is not written there again.
+function openSession(name, { bytes = null, text = sessionText(bytes), edited = false, undoable = true, kept = false }) {
   const cancelled = textChanged();
   pictureEdit.pick(null);
   state.name = name;
@@ -167,7 +168,8 @@ function openSession(name, { bytes = null, text = sessionText(bytes), edited = f
   // The note of a download just cancelled stays; an older one goes.
   if (!cancelled) ui.downloadNote.dataset.kind = '';
   reload();
-  scheduleKeep();
+  if (kept) carryInAddress(name, text);
+  else scheduleKeep();
 }
 
 function showName() {
@@ -267,7 +269,7 @@ async function openFirst() {
     return;
   }
   if (kept) {
-    openSession(kept.name, { text: kept.text, edited: kept.edited, undoable: false });
+    openSession(kept.name, { text: kept.text, edited: kept.edited, undoable: false, kept: true });
     if (!kept.edited && (await names).includes(kept.name)) { ui.examples.value = kept.name; state.example = kept.name; }
     return;
   }
@@ -360,11 +362,16 @@ function scheduleKeep() {
   keepTimer = setTimeout(keep, KEEP_DELAY_MS);
 }
 
+// A file opened and not edited is kept only while it is short: a long one
+// is on the disk it came from, and writing it here would cost more than it
+// saves. What was kept before it goes, as the file replaced it.
+const MOST_UNEDITED_KEPT = 4 << 20;
+
 async function keep() {
   const text = editor.text, name = state.name, edited = state.edited;
   await carryInAddress(name, text);
   try {
-    await keepLatest({ name, text, edited });
+    await keepLatest(edited || text.length <= MOST_UNEDITED_KEPT ? { name, text, edited } : { name, text: null, edited });
     if (editor.text === text) state.unkept = false;
   } catch (error) {
     console.warn('The text could not be kept in this browser:', error && error.message);
