@@ -109,8 +109,10 @@ async function typingLatency(browser, url, file, keys) {
         return last && last.textContent.split(char).length - 1 >= count;
       };
       document.addEventListener('keydown', (event) => { down = event.timeStamp; }, { capture: true, once: true });
-      const look = (now) => {
-        if (down !== null && seen()) { resolve(now - down); return; }
+      // Checked in each frame before it is painted: the time from the key to
+      // the frame that shows it.
+      const look = () => {
+        if (down !== null && seen()) { resolve(performance.now() - down); return; }
         requestAnimationFrame(look);
       };
       requestAnimationFrame(look);

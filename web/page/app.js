@@ -17,6 +17,13 @@ import { installStudioTest } from './studio-test.js';
 
 const RELOAD_DELAY_MS = 150;
 const KEEP_DELAY_MS = 400;
+// Reading and keeping a long text take the page's thread a while (making its
+// whole text, coding it, storing it), so for a long one they wait for a
+// longer pause in typing.
+const LONG_TEXT = 1 << 20;
+const LONG_RELOAD_DELAY_MS = 700;
+const LONG_KEEP_DELAY_MS = 3000;
+const isLong = () => editor.view.state.doc.length > LONG_TEXT;
 const $ = (id) => document.getElementById(id);
 
 const ui = {
@@ -74,7 +81,7 @@ function say(sentence) { lacks.push(sentence); ui.status.textContent = lacks.joi
 let reloadTimer = 0;
 function scheduleReload() {
   clearTimeout(reloadTimer);
-  reloadTimer = setTimeout(reload, RELOAD_DELAY_MS);
+  reloadTimer = setTimeout(reload, isLong() ? LONG_RELOAD_DELAY_MS : RELOAD_DELAY_MS);
 }
 
 async function reload() {
@@ -359,7 +366,7 @@ let keepTimer = 0;
 function scheduleKeep() {
   state.unkept = true;
   clearTimeout(keepTimer);
-  keepTimer = setTimeout(keep, KEEP_DELAY_MS);
+  keepTimer = setTimeout(keep, isLong() ? LONG_KEEP_DELAY_MS : KEEP_DELAY_MS);
 }
 
 // A file opened and not edited is kept only while it is short: a long one
