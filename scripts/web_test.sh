@@ -62,7 +62,8 @@ install_modules() {
 install_modules
 
 say "testing the page in $(chromium --version 2>/dev/null | head -n 1 || echo chromium)"
-node --test-reporter=spec "$root/tests/web/studio_test.mjs" --page "$root/build/web" --expected "$expected" \
+node --test-reporter=spec "$root/tests/web/studio_test.mjs" --page "$root/build/web-hooked" --shipped "$root/build/web" \
+  --expected "$expected" \
   --player "$host/player/tono-run" --modules "$modules/node_modules"
 say "testing the compressed downloads"
 # Their frames are read back with this machine's libsndfile.

@@ -1,13 +1,14 @@
 # Assembles the browser studio's static page in OUT: the files of
-# PAGE_SOURCES as they stand, the files of MODULE (the modules), and the
-# sessions of EXAMPLES in examples/, with examples/index.json listing their
-# names, sorted. Made afresh each time, so that nothing removed from the
-# page lingers.
+# PAGE_SOURCES as they stand but for the scripts (build_page.mjs builds
+# those), the files of MODULE (the modules), and the sessions of EXAMPLES in
+# examples/, with examples/index.json listing their names, sorted. Made
+# afresh each time, so that nothing removed from the page lingers.
 #
 #   cmake -DPAGE_SOURCES=... -DMODULE=... -DEXAMPLES=... -DOUT=... -P assemble_page.cmake
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/examples")
 file(GLOB page_files "${PAGE_SOURCES}/*")
+list(FILTER page_files EXCLUDE REGEX "\\.js$")
 file(COPY ${page_files} DESTINATION "${OUT}")
 file(COPY ${MODULE} DESTINATION "${OUT}")
 

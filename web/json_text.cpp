@@ -76,11 +76,22 @@ void appendJsonNumber(std::string& out, double value) {
         out += "null";
         return;
     }
+    // A decimal of more digits is nearer the value, so the precisions that
+    // read back form a range up to 17, which always does: the least is found
+    // by halving, in a handful of tries (a picture's path has thousands of
+    // points, each number of which would otherwise take up to 17).
     char digits[32];
-    for (int precision = 1; precision <= 17; ++precision) {
+    const auto readsBack = [&](int precision) {
         std::snprintf(digits, sizeof digits, "%.*g", precision, value);
-        if (std::strtod(digits, nullptr) == value) break;
+        return std::strtod(digits, nullptr) == value;
+    };
+    int least = 1, most = 17;
+    while (least < most) {
+        const int middle = (least + most) / 2;
+        if (readsBack(middle)) most = middle;
+        else least = middle + 1;
     }
+    readsBack(least);
     out += digits;
 }
 

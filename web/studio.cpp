@@ -3,12 +3,15 @@
 #include "studio.h"
 
 #include <algorithm>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "picture_json.h"
 #include "plot_layout.h"
+#include "json_text.h"
+#include "session_lines.h"
 #include "session_load.h"
 #include "session_report.h"
 #include "session_time.h"
@@ -52,6 +55,15 @@ const char* answer(std::string text) {
     theStudio().text = std::move(text);
     return theStudio().text.c_str();
 }
+
+// The room's bytes as a stream buffer, read in place.
+class BytesBuffer : public std::streambuf {
+public:
+    explicit BytesBuffer(std::string_view bytes) {
+        char* begin = const_cast<char*>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
+};
 
 }  // namespace
 
@@ -98,6 +110,26 @@ const int16_t* studio_render(int32_t frames) {
 
 void studio_skip(int32_t frames) {
     if (theStudio().ctx != nullptr) tono_skip(theStudio().ctx, frames);
+}
+
+const char* studio_text(int32_t size) {
+    const std::string_view bytes = given(size);
+    BytesBuffer source(bytes);
+    player::SessionLines lines(&source);
+    std::string text, line;
+    text.reserve(bytes.size());
+    while (lines.readLine(line)) text += line;
+    return answer(std::move(text));
+}
+
+const char* studio_clock_text(int32_t frames) { return answer(player::clockText(frames, player::sampleRate)); }
+
+const char* studio_facts(void) {
+    studio::JsonText json;
+    json.beginObject().key("rate").number(player::framesPerSecond).key("mostFrames").number(STUDIO_MOST_FRAMES);
+    json.key("framesPerMillisecond").number(player::framesPerMillisecond);
+    json.key("wavHeaderBytes").number(static_cast<double>(player::wavHeaderSize)).endObject();
+    return answer(json.text());
 }
 
 const unsigned char* studio_wav_header(int32_t frames) {

@@ -62,8 +62,24 @@ const char *studio_load(int32_t size);
  */
 const char *studio_picture(int32_t size);
 
-/* The length in bytes of the text that the last studio_load() or
- * studio_picture() answered with. */
+/*
+ * The first `size` bytes of the room as the player reads a session's text,
+ * in UTF-8: after a UTF-8 byte-order mark, or transcoded from UTF-16 with
+ * its mark, every line end (line feed, carriage return and line feed, or
+ * carriage return alone) a line feed.
+ */
+const char *studio_text(int32_t size);
+
+/* The clock text the player prints for `frames` frames: "h:mm:ss.mmm". */
+const char *studio_clock_text(int32_t frames);
+
+/* The engine's facts the page works by, as JSON: { "rate" (frames a
+ * second), "mostFrames" (of one studio_render()), "framesPerMillisecond"
+ * (of an event line's time), "wavHeaderBytes" }. */
+const char *studio_facts(void);
+
+/* The length in bytes of the text that the last call answering with a
+ * text answered with. */
 int32_t studio_text_size(void);
 
 /*

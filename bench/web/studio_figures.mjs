@@ -58,8 +58,8 @@ async function hourDownload(browser, url) {
 // and the empty processor's slope is what the audio graph costs without us.
 async function quantumCost(page, text) {
   return page.evaluate(async (session, rate, quantum, runs) => {
-    const engine = await import('./engine.js');
-    const module = await engine.compileStudio();
+    // The page's own module; its worklet, player-worklet.js, is a file of the page.
+    const module = await WebAssembly.compile(await (await fetch('studio.wasm')).arrayBuffer());
     const empty = URL.createObjectURL(new Blob([
       "registerProcessor('empty-player', class extends AudioWorkletProcessor { process() { return true; } });",
     ], { type: 'text/javascript' }));

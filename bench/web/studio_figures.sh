@@ -6,7 +6,8 @@
 # load time.
 #
 # Usage: bench/web/studio_figures.sh [repeats] [path-to-tono-run]
-# Builds nothing: needs the page in build/web (scripts/web.sh) and the test's
+# Builds nothing: needs the page with the test's hooks in build/web-hooked
+# (scripts/web.sh builds it beside build/web) and the test's
 # node modules in build/web-test (scripts/web_test.sh installs them). Each
 # figure is the best of `repeats` runs (default 3). With a tono-run, the
 # hour's download is also held to the file that player writes. Run it under
@@ -17,7 +18,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 repeats=${1:-3}
 player=${2:-}
 
-[[ -f "$root/build/web/studio.wasm" ]] || { echo "$0: no build/web/studio.wasm: run scripts/web.sh" >&2; exit 2; }
+[[ -f "$root/build/web-hooked/studio.wasm" ]] || { echo "$0: no build/web-hooked/studio.wasm: run scripts/web.sh" >&2; exit 2; }
 [[ -d "$root/build/web-test/node_modules/puppeteer-core" ]] ||
     { echo "$0: no puppeteer-core in build/web-test: run scripts/web_test.sh" >&2; exit 2; }
 
@@ -34,7 +35,7 @@ awk 'BEGIN {
     for (c = 1; c <= 8; c++) printf "%d 600000 -\n", c
 }' > "$work/mix.txt"
 
-args=(--page "$root/build/web" --modules "$root/build/web-test/node_modules" --hour "$work/hour.txt"
+args=(--page "$root/build/web-hooked" --modules "$root/build/web-test/node_modules" --hour "$work/hour.txt"
       --mix "$work/mix.txt" --repeats "$repeats")
 if [[ -n $player ]]; then
     "$player" -q -W -o "$work/hour.wav" "$work/hour.txt" > /dev/null

@@ -192,3 +192,28 @@ test("the picture: the player's plot as a display list, its title any text, its 
     assert.equal(firstDifferentFrame(studio, block, want, 44), -1, `${name}: the frames after the picture`);
   }
 });
+
+test("a file's bytes read as the player reads its text, and the engine's clock and facts", async () => {
+  const text = '# Ruhe, café – 静か\n1 0 200+10/40\n\n1 4000 ~200+6/40\n';
+  const utf16 = (order) => {
+    const units = Buffer.from(`\ufeff${text}`, 'utf16le');
+    return order === 'be' ? units.swap16() : units;
+  };
+  const forms = [
+    ['UTF-8', Buffer.from(text)],
+    ['UTF-8 with its mark', Buffer.from(`\ufeff${text}`)],
+    ['CR LF line ends', Buffer.from(text.replace(/\n/g, '\r\n'))],
+    ['CR line ends', Buffer.from(text.replace(/\n/g, '\r'))],
+    ['UTF-16LE', utf16('le')],
+    ['UTF-16BE with CR LF', Buffer.from(`\ufeff${text.replace(/\n/g, '\r\n')}`, 'utf16le').swap16()],
+  ];
+  const studio = await newStudio(module);
+  for (const [form, bytes] of forms) assert.equal(studio.text(bytes), text, form);
+  assert.deepEqual(studio.facts, { rate: 44100, mostFrames: block, framesPerMillisecond: 44, wavHeaderBytes: 44 });
+  for (const name of namesIn(examples)) {
+    const report = studio.load(fs.readFileSync(path.join(examples, name)));
+    assert.equal(studio.clockText(report.frames), report.lengthText, `${name}: the clock text of its length`);
+  }
+  assert.equal(studio.clockText(44100 * 3723 + 22050), '1:02:03.500');
+  studio.free();
+});

@@ -2,10 +2,19 @@
 // for the page to settle, reads what it shows, and brings rendered frames
 // back into node as bytes.
 
-// Opens the page and waits until its hooks and its list of examples are there.
+// Opens the page (in `browser`, or a context of its own) and waits until
+// its hooks and its list of examples are there. The page's questions
+// (window.confirm) are answered yes and kept in page.dialogs, unless
+// page.answer is set to false.
 export async function openStudio(browser, url) {
   const page = await browser.newPage();
   const problems = [];
+  page.dialogs = [];
+  page.answer = true;
+  page.on('dialog', (dialog) => {
+    page.dialogs.push(`${dialog.type()}: ${dialog.message()}`);
+    (page.answer && dialog.type() !== 'alert' ? dialog.accept() : dialog.dismiss()).catch(() => {});
+  });
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
     // The browser asks for /favicon.ico of its own accord; the page has none.
@@ -16,13 +25,20 @@ export async function openStudio(browser, url) {
   await page.setViewport({ width: 1280, height: 900 });
   await page.evaluateOnNewDocument(probe);
   await page.goto(url, { waitUntil: 'load' });
+  await studioReady(page, url, problems);
+  page.problems = problems;
+  return page;
+}
+
+// Waits until a page just opened or reloaded shows its examples and its
+// text has been read.
+export async function studioReady(page, url = page.url(), problems = page.problems) {
   await page.waitForFunction(() => window.studioTest &&
     [...document.querySelectorAll('#examples option')].some((option) => option.value.endsWith('.txt')),
     { timeout: 20000 }).catch(() => {
     throw new Error(`the page at ${url} never showed its examples and window.studioTest\n${problems.join('\n')}`);
   });
-  page.problems = problems;
-  return page;
+  await settle(page);
 }
 
 // Waits until the page has changed nothing for `quietMs`: the session is
@@ -43,18 +59,33 @@ export async function settle(page, quietMs = 1000) {
   }), quietMs);
 }
 
-// Types a whole session into the text area at once, as a paste would.
+// Pastes a whole session over the editor's text, as a user selecting all
+// and pasting would.
 export async function setSessionText(page, text) {
-  await page.$eval('#session', (area, value) => {
-    area.value = value;
-    area.dispatchEvent(new Event('input', { bubbles: true }));
+  await page.$eval('#session', (content, value) => {
+    content.focus();
+    const range = document.createRange();
+    range.selectNodeContents(content);
+    const selection = getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    const carried = new DataTransfer();
+    carried.setData('text/plain', value);
+    content.dispatchEvent(new ClipboardEvent('paste', { clipboardData: carried, bubbles: true, cancelable: true }));
   }, text);
+  // The editor draws the lines in view, which after a paste are the last.
+  const lines = text.split('\n');
+  const shown = lines.length > 100 ? lines.slice(-20).join('\n') : text;
+  await page.waitForFunction((value, whole) => {
+    const seen = window.studioProbe.editorText();
+    return whole ? seen === value : seen.endsWith(value);
+  }, { timeout: 20000 }, shown, shown === text);
 }
 
-// Chooses a bundled example and waits until the text area holds `text`.
+// Chooses a bundled example and waits until the editor holds `text`.
 export async function chooseExample(page, name, text) {
   await page.select('#examples', name);
-  await page.waitForFunction((value) => document.querySelector('#session').value === value,
+  await page.waitForFunction((value) => window.studioProbe.editorText() === value,
     { timeout: 20000 }, text.replace(/\r\n?/g, '\n'));
 }
 
@@ -62,7 +93,7 @@ export async function chooseExample(page, name, text) {
 // marks, length, peak and the picture's pixels.
 export async function snapshot(page) {
   return page.evaluate(() => ({
-    text: document.querySelector('#session').value,
+    text: window.studioProbe.editorText(),
     messages: [...document.querySelectorAll('#messages li')].map((item) => ({
       kind: item.classList.contains('refusal') ? 'refusal' : item.classList.contains('warning') ? 'warning' : 'other',
       line: item.dataset.line ?? null,
@@ -79,7 +110,24 @@ export async function snapshot(page) {
 // gutter's marks read as "N refused" / "N warning", and bytes as base64 to
 // carry frames out of the page.
 function probe() {
+  // The least size of the picture's text as shown on screen, in CSS pixels.
+  let leastText = Infinity;
+  const fillText = CanvasRenderingContext2D.prototype.fillText;
+  CanvasRenderingContext2D.prototype.fillText = function (...args) {
+    if (this.canvas.id === 'plot') {
+      const size = parseFloat(/(\d+(\.\d+)?)px/.exec(this.font)?.[1] ?? 'NaN');
+      const box = this.canvas.getBoundingClientRect();
+      const { a, b } = this.getTransform();
+      const shown = size * Math.hypot(a, b) * box.width / this.canvas.width;
+      if (shown < leastText) leastText = shown;
+    }
+    return fillText.apply(this, args);
+  };
   window.studioProbe = {
+    leastTextShown: () => leastText,
+    // The editor's text as its lines show it: all of a short session's
+    // lines are drawn.
+    editorText: () => [...document.querySelectorAll('#session .cm-line')].map((line) => line.textContent).join('\n'),
     gutterMarks: () => [...document.querySelectorAll('[data-line]')]
       .filter((element) => !element.closest('#messages'))
       .flatMap((element) => [

@@ -1,8 +1,7 @@
 // The studio page: the session text, the player's messages about it, its
 // picture, playing it and saving it as out.wav, wired together.
 
-import { clockText, FRAMES_PER_SECOND } from './clock.js';
-import { decodeSessionBytes } from './decode.js';
+import { clockText, framesPerMillisecond, framesPerSecond, sessionText, useEngine } from './facts.js';
 import { SessionEditor } from './editor.js';
 import { showMessages, clearMessages } from './messages.js';
 import { SessionPlot } from './plot.js';
@@ -10,19 +9,35 @@ import { Playback, hasAudioWorklet } from './playback.js';
 import { WavRender } from './download.js';
 import { EncodedRender, MemoryFile, PickedFile, canStreamToFile, pickFile, formatOf, expectedBytes, sizeText,
   COMPRESSED_ADVICE } from './formats.js';
+import { InPageReader, SessionReader } from './session-reader.js';
+import { keepLatest, latestKept } from './keep.js';
+import { MOST_ADDRESS_LENGTH, canCarry, fragmentOf, sessionOf } from './address.js';
+import { PURPOSES, sessionText as writtenSession } from './new-session.js';
+import { PictureEdit } from './picture-edit.js';
+import { PointForm } from './point-form.js';
 import { installStudioTest } from './studio-test.js';
 
 const RELOAD_DELAY_MS = 150;
+const KEEP_DELAY_MS = 400;
+// Reading and keeping a long text take the page's thread a while (making its
+// whole text, coding it, storing it), so for a long one they wait for a
+// longer pause in typing.
+const LONG_TEXT = 1 << 20;
+const LONG_RELOAD_DELAY_MS = 700;
+const LONG_KEEP_DELAY_MS = 3000;
+const isLong = () => editor.view.state.doc.length > LONG_TEXT;
 const $ = (id) => document.getElementById(id);
 
 const ui = {
   status: $('status'), examples: $('examples'), openFile: $('open-file'), saveText: $('save-text'),
-  session: $('session'), gutter: $('gutter'), name: $('session-name'),
+  editorHost: $('session-editor'), editorLabel: $('session-label'), name: $('session-name'),
   messages: $('messages'), summary: $('message-summary'),
   play: $('play'), stop: $('stop'), position: $('position'), length: $('length'), peak: $('peak'),
   plot: $('plot'), cursor: $('plot-cursor'), plotNote: $('plot-note'),
   download: $('download'), cancel: $('cancel-download'), progress: $('render-progress'), downloadNote: $('download-note'),
   format: $('download-format'), expectedSize: $('expected-size'),
+  share: $('share'), shareNote: $('share-note'), about: $('example-about'),
+  newSession: $('new-session'), newDialog: $('new-dialog'), newForm: $('new-form'), newRange: $('new-range'), volume: $('volume'), playNote: $('play-note'),
   veil: $('drop-veil'), studio: document.querySelector('.studio'), wide: $('wide-picture'),
 };
 
@@ -36,16 +51,31 @@ const state = {
   lastPlay: null,        // Promise<tap> of the play started last
   lastDownload: null,    // Promise<Blob|null> of the download started last
   engine: null,          // the engine module, imported once WebAssembly is known to be there
+  reader: null,          // the SessionReader that loads the text off the page's thread
   chosenFrame: null,
+  edited: false,         // the text differs from the file, example or address it came from
+  unkept: false,         // an edit not yet in the browser's storage
+  example: '',           // the example chosen last, to go back to when a replacement is declined
 };
 
-const editor = new SessionEditor(ui.session, ui.gutter);
+const editor = new SessionEditor(ui.editorHost, {
+  labelId: 'session-label', describedBy: 'message-summary', onEdit: textEdited,
+});
+ui.editorLabel.addEventListener('click', () => editor.focus());
 const plot = new SessionPlot(ui.plot, ui.cursor);
+let pointForm = null;
+const pictureEdit = new PictureEdit(plot, editor.view, (text) => { $('edit-note').textContent = text; },
+  (point) => pointForm?.show(point));
+// The moment chosen in the picture, in the event file's milliseconds.
+pointForm = new PointForm(pictureEdit, editor.view,
+  () => (framesPerMillisecond ? Math.round((state.chosenFrame ?? 0) / framesPerMillisecond) : 0));
 const lacks = [];
 
 // The session's bytes as the engine reads them: the opened file's own, or
 // the text area's text in UTF-8.
 const sessionBytes = () => state.bytes || new TextEncoder().encode(editor.text);
+// What tells one text from another: the opened file's bytes, or the text.
+const textVersion = () => state.bytes || editor.text;
 
 function say(sentence) { lacks.push(sentence); ui.status.textContent = lacks.join(' '); }
 
@@ -54,35 +84,25 @@ function say(sentence) { lacks.push(sentence); ui.status.textContent = lacks.joi
 let reloadTimer = 0;
 function scheduleReload() {
   clearTimeout(reloadTimer);
-  reloadTimer = setTimeout(reload, RELOAD_DELAY_MS);
+  reloadTimer = setTimeout(reload, isLong() ? LONG_RELOAD_DELAY_MS : RELOAD_DELAY_MS);
 }
 
 async function reload() {
   clearTimeout(reloadTimer);
   const load = ++state.loads;
-  if (!state.compiled) return;
-  const bytes = sessionBytes();
-  let report, picture = null, pictureFault = null;
+  if (!state.reader) return;
+  let answer;
   try {
-    const studio = await state.engine.newStudio(state.compiled);
-    try {
-      report = studio.load(bytes);
-      // A picture that cannot be drawn leaves the rest of the report standing.
-      if (report.ok) {
-        try { picture = studio.picture(state.name); } catch (error) { pictureFault = error; }
-      }
-    } finally {
-      studio.free();
-    }
+    answer = await state.reader.read(sessionBytes(), state.name);
   } catch (error) {
     if (load === state.loads) ui.summary.textContent = `The session could not be read: ${error.message}`;
     return;
   }
-  if (load !== state.loads) return;
-  showReport(report, picture);
-  if (pictureFault) {
-    console.warn('No picture:', pictureFault.message);
-    noPicture(`The picture cannot be drawn here (${pictureFault.message}); playing and saving still work.`);
+  if (answer === null || load !== state.loads) return;
+  showReport(answer.report, answer.picture);
+  if (answer.pictureFault) {
+    console.warn('No picture:', answer.pictureFault);
+    noPicture(`The picture cannot be drawn here (${answer.pictureFault}); playing and saving still work.`);
   }
 }
 
@@ -98,12 +118,33 @@ function showReport(report, picture) {
   }
   if (state.chosenFrame !== null && (!report.ok || state.chosenFrame >= report.frames)) choose(null);
   plot.show(picture, report.ok ? report.frames : 0);
-  ui.plot.setAttribute('aria-valuemax', String(report.ok ? Math.round(report.frames / FRAMES_PER_SECOND) : 0));
+  pictureEdit.refresh();
+  ui.plot.setAttribute('aria-valuemax', String(report.ok ? Math.round(report.frames / framesPerSecond) : 0));
   ui.plotNote.hidden = report.ok;
   ui.plotNote.textContent = report.ok ? ''
     : report.refusal.line > 0 ? `Line ${report.refusal.line} is refused: mend it to see and hear the session.`
     : 'The session is refused: see the message beside the text.';
   updateControls();
+  followEdit(report);
+}
+
+// Playback follows the text: a new text that reads cleanly plays on from
+// the moment that was playing; a refused one stops it, saying why.
+function followEdit(report) {
+  if (!playback.playing || state.playingVersion === textVersion()) return;
+  if (!report.ok) {
+    playback.stop();
+    ui.playNote.classList.add('refused');
+    ui.playNote.textContent = report.refusal.line > 0
+      ? `Playback stopped: line ${report.refusal.line} is refused.`
+      : 'Playback stopped: the session is refused.';
+    refocus(ui.stop, ui.play, ui.plot);
+    return;
+  }
+  const frame = playback.now();
+  if (frame === null) return;
+  if (frame >= report.frames) { playback.stop(); return; }
+  playFrom(frame);
 }
 
 function updateControls() {
@@ -131,31 +172,78 @@ function updateControls() {
 
 // ---- Opening files and examples ----
 
-function openBytes(name, bytes) {
+// Puts a session in the editor: `bytes` as the player reads them (an opened
+// file's, in any encoding it reads), or else `text`. Opening is a step that
+// undo takes back, but for the text the page opens with; `kept`: the text
+// comes from this browser's storage, and is not written there again.
+function openSession(name, { bytes = null, text = sessionText(bytes), edited = false, undoable = true, kept = false }) {
+  const cancelled = textChanged();
+  pictureEdit.pick(null);
   state.name = name;
   state.bytes = bytes;
-  ui.name.textContent = name;
-  editor.text = decodeSessionBytes(bytes);
-  ui.downloadNote.dataset.kind = '';
+  state.edited = edited;
+  showName();
+  editor.replace(text, { undoable });
+  // The note of a download just cancelled stays; an older one goes.
+  if (!cancelled) ui.downloadNote.dataset.kind = '';
   reload();
+  if (kept) carryInAddress(name, text);
+  else scheduleKeep();
+}
+
+function showName() {
+  ui.name.textContent = state.edited ? `${state.name} (edited)` : state.name;
+  ui.about.textContent = !state.edited && state.example ? exampleAbout.get(state.example) ?? '' : '';
+}
+
+// What each example is, from its first line ("# name: what it is").
+const exampleAbout = new Map();
+async function describeExamples(names) {
+  await Promise.all(names.map(async (name) => {
+    try {
+      const first = (await (await fetch('examples/' + encodeURIComponent(name))).text()).split('\n', 1)[0];
+      const about = /^#\s*[^:]*:\s*(.+)$/.exec(first);
+      if (!about) return;
+      exampleAbout.set(name, about[1].trim());
+      const option = [...ui.examples.options].find((item) => item.value === name);
+      if (option) option.textContent = `${name} – ${about[1].trim()}`;
+    } catch { /* the name alone stands */ }
+  }));
+  showName();
+}
+
+// Whether edited text may be replaced: asked, when there are edits.
+function mayReplace(what) {
+  if (!state.edited) return true;
+  return window.confirm(`Replace the edited session with ${what}? Undo (Ctrl+Z) in the text brings the edits back.`);
 }
 
 async function openFile(file) {
   if (!file) return;
+  if (!mayReplace(`the file ${file.name}`)) return;
   try {
-    openBytes(file.name, new Uint8Array(await file.arrayBuffer()));
+    state.example = '';
+    openSession(file.name, { bytes: new Uint8Array(await file.arrayBuffer()) });
     ui.examples.value = '';
   } catch {
     ui.summary.textContent = `Can't read the file ${file.name}.`;
   }
 }
 
-async function openExample(name) {
+async function exampleBytes(name) {
+  const response = await fetch('examples/' + encodeURIComponent(name));
+  if (!response.ok) throw new Error(response.statusText);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+// bytes: a promise of the example's bytes, when they are already on their way.
+async function openExample(name, { undoable = true, bytes = null } = {}) {
   if (!name) return;
   try {
-    const response = await fetch('examples/' + encodeURIComponent(name));
-    if (!response.ok) throw new Error(response.statusText);
-    openBytes(name, new Uint8Array(await response.arrayBuffer()));
+    const given = (await bytes) ?? (await exampleBytes(name));
+    state.example = name;
+    openSession(name, { bytes: given, undoable });
+    ui.examples.value = name;
   } catch {
     ui.summary.textContent = `Can't fetch the example ${name}.`;
   }
@@ -166,20 +254,189 @@ async function listExamples() {
     const response = await fetch('examples/index.json');
     const names = await response.json();
     for (const name of names) ui.examples.append(new Option(name, name));
-    const first = names.includes('quick-start.txt') ? 'quick-start.txt' : names[0];
-    if (first && !editor.text) { ui.examples.value = first; await openExample(first); }
+    describeExamples(names);
+    return names;
   } catch {
     ui.examples.disabled = true;
+    return [];
   }
 }
 
-ui.examples.addEventListener('change', () => openExample(ui.examples.value));
+// What the page opens with: the session its address carries, else the text
+// this browser kept last, else the first steps' example.
+async function openFirst() {
+  const names = listExamples();
+  // Looked for while the engine compiles, and the first example fetched meanwhile.
+  const keptLookup = latestKept().catch(() => null);
+  const firstExample = names.then((list) => list.includes('quick-start.txt') ? 'quick-start.txt' : list[0]);
+  const firstBytes = firstExample.then((name) => name && exampleBytes(name)).catch(() => null);
+  // A file's text is read by the engine's rules, once it is there.
+  await state.module.catch(() => {});
+  let carried = null;
+  if (location.hash.length > 1) {
+    try {
+      carried = canCarry() ? await sessionOf(location.hash) : null;
+    } catch {
+      say("The session in this page's address could not be read: the address may have been cut short.");
+    }
+  }
+  const kept = await keptLookup;
+  // An address that carries the very text kept is this browser's own work,
+  // reloaded: it opens as it was kept, edited or not.
+  if (carried && !(kept && kept.text === carried.text)) {
+    openSession(carried.name, { text: carried.text, undoable: false });
+    return;
+  }
+  if (kept) {
+    openSession(kept.name, { text: kept.text, edited: kept.edited, undoable: false, kept: true });
+    if (!kept.edited && (await names).includes(kept.name)) { ui.examples.value = kept.name; state.example = kept.name; }
+    return;
+  }
+  const first = await firstExample;
+  if (first) await openExample(first, { undoable: false, bytes: firstBytes });
+}
+
+ui.examples.addEventListener('change', () => {
+  const name = ui.examples.value;
+  if (!name) return;
+  if (!mayReplace(`the example ${name}`)) { ui.examples.value = state.example; return; }
+  openExample(name);
+});
 ui.openFile.addEventListener('change', () => { openFile(ui.openFile.files[0]); ui.openFile.value = ''; });
-ui.session.addEventListener('input', () => {
+
+// ---- A new session from a purpose ----
+
+const field = (name) => ui.newForm.elements[name];
+function fillPurpose() {
+  const purpose = PURPOSES[field('purpose').value];
+  field('minutes').value = purpose.minutes;
+  field('start').value = purpose.start;
+  field('end').value = purpose.end;
+  field('motion').value = purpose.motion;
+  field('bed').value = purpose.bed;
+  ui.newRange.textContent = `Customarily ${purpose.range}: a custom to start from, not a medical claim.`;
+}
+field('purpose').addEventListener('change', fillPurpose);
+ui.newSession.addEventListener('click', () => {
+  fillPurpose();
+  ui.newDialog.showModal();
+});
+ui.newDialog.addEventListener('close', () => {
+  if (ui.newDialog.returnValue !== 'write') { ui.newSession.focus(); return; }
+  const answers = {
+    purpose: field('purpose').value, motion: field('motion').value, bed: field('bed').value,
+    ...Object.fromEntries(['minutes', 'carrier', 'start', 'end', 'fadeIn', 'fadeOut'].map((name) => [name, Number(field(name).value)])),
+  };
+  if (!mayReplace('a new session')) { ui.newSession.focus(); return; }
+  state.example = '';
+  ui.examples.value = '';
+  openSession(`${answers.purpose}.txt`, { text: writtenSession(answers) });
+  editor.focus();
+});
+
+function textEdited({ replacedAll = false } = {}) {
+  if (replacedAll) {
+    // A session pasted over the whole text is a new one, not the file it replaced.
+    state.name = 'session.txt';
+    pictureEdit.pick(null);
+    ui.examples.value = '';
+    state.example = '';
+  }
+  const cancelled = textChanged();
   state.bytes = null;
-  ui.name.textContent = `${state.name} (edited)`;
-  ui.downloadNote.dataset.kind = '';
+  state.edited = true;
+  showName();
+  if (!cancelled) ui.downloadNote.dataset.kind = '';
   scheduleReload();
+  scheduleKeep();
+}
+
+// A download of the text that was is of no use once the text changes: it
+// stops, and the note says why.
+function textChanged() {
+  if (!render.running) return false;
+  render.cancel();
+  endRendering('Cancelled: the text changed while out.wav was rendering. Download WAV renders the text as it is now.');
+  finishDownload(null);
+  return true;
+}
+
+// When the control the keyboard is on is disabled or hidden, the keyboard
+// moves to the first of `places` that can take it rather than falling to
+// the page.
+function refocus(from, ...places) {
+  const at = document.activeElement;
+  if (at !== from && at !== document.body && at !== null) return;
+  for (const place of places) {
+    if (place && !place.disabled && !place.hidden) { place.focus(); return; }
+  }
+}
+
+// ---- Keeping the text in this browser and in the address ----
+
+let keepTimer = 0;
+function scheduleKeep() {
+  state.unkept = true;
+  clearTimeout(keepTimer);
+  keepTimer = setTimeout(keep, isLong() ? LONG_KEEP_DELAY_MS : KEEP_DELAY_MS);
+}
+
+// A file opened and not edited is kept only while it is short: a long one
+// is on the disk it came from, and writing it here would cost more than it
+// saves. What was kept before it goes, as the file replaced it.
+const MOST_UNEDITED_KEPT = 4 << 20;
+
+async function keep() {
+  const text = editor.text, name = state.name, edited = state.edited;
+  await carryInAddress(name, text);
+  try {
+    await keepLatest(edited || text.length <= MOST_UNEDITED_KEPT ? { name, text, edited } : { name, text: null, edited });
+    if (editor.text === text) state.unkept = false;
+  } catch (error) {
+    console.warn('The text could not be kept in this browser:', error && error.message);
+  }
+}
+
+// The address carries the session while it fits one; past that it carries
+// none, so that a reload never opens an older text than the one kept.
+let addressFits = false;
+async function carryInAddress(name, text) {
+  let fragment = '';
+  // A text this long never compresses to fit, and is not worth trying.
+  if (canCarry() && text.length <= 64 * MOST_ADDRESS_LENGTH) {
+    try { fragment = await fragmentOf(name, text); } catch { fragment = ''; }
+  }
+  const base = location.href.replace(/#.*$/, '');
+  addressFits = fragment !== '' && base.length + 1 + fragment.length <= MOST_ADDRESS_LENGTH;
+  if (editor.text !== text) return;
+  history.replaceState(history.state, '', addressFits ? `${base}#${fragment}` : base);
+}
+
+ui.share.addEventListener('click', async () => {
+  clearTimeout(keepTimer);
+  await keep();
+  ui.shareNote.classList.remove('refused');
+  if (!canCarry()) {
+    ui.shareNote.textContent = 'This browser cannot put a session in an address: save it with Save text to share it as a file.';
+    ui.saveText.focus();
+  } else if (!addressFits) {
+    ui.shareNote.classList.add('refused');
+    ui.shareNote.textContent = 'This session is too long for an address to carry: save it with Save text and share the file instead.';
+    ui.saveText.focus();
+  } else {
+    try {
+      await navigator.clipboard.writeText(location.href);
+      ui.shareNote.textContent = 'Link copied: it opens this session in any browser.';
+    } catch {
+      ui.shareNote.textContent = "The page's address now holds this session: copy it from the address bar to share it.";
+    }
+  }
+});
+
+// Leaving asks only while an edit is not yet kept: a kept one is there
+// when the page opens again.
+window.addEventListener('beforeunload', (event) => {
+  if (state.edited && state.unkept) { event.preventDefault(); event.returnValue = ''; }
 });
 
 ui.saveText.addEventListener('click', () => {
@@ -214,7 +471,12 @@ document.addEventListener('drop', (event) => {
 const playback = new Playback({
   onStart(frame) { showPosition(frame); updateControls(); },
   onPosition(frame) { showPosition(frame); },
-  onEnd() { plot.setCursor(null); updateControls(); },
+  onEnd() {
+    plot.setCursor(null);
+    updateControls();
+    refocus(ui.stop, ui.play, ui.plot);
+    if ('mediaSession' in navigator && navigator.mediaSession.playbackState === 'playing') navigator.mediaSession.playbackState = 'none';
+  },
   onError(text) { ui.summary.textContent = text; },
 });
 
@@ -225,7 +487,12 @@ function showPosition(frame) {
 
 async function playFrom(frame) {
   if (!state.compiled || !state.report || !state.report.ok || !hasAudioWorklet()) return;
+  ui.playNote.textContent = '';
+  ui.playNote.classList.remove('refused');
+  state.playingVersion = textVersion();
+  ui.position.dataset.playFrom = String(frame);
   const play = playback.play(state.compiled, sessionBytes(), frame);
+  showOnSystem();
   state.lastPlay = play;
   try {
     await play;
@@ -239,7 +506,32 @@ ui.play.addEventListener('click', () => playFrom(state.chosenFrame ?? 0));
 document.addEventListener('keydown', (event) => {
   if (event.key === 'Escape' && playback.playing) playback.stop();
 });
-ui.stop.addEventListener('click', () => playback.stop());
+ui.stop.addEventListener('click', () => { playback.stop(); refocus(ui.stop, ui.play, ui.plot); });
+
+// How loud playback is; the download keeps the file's own levels.
+ui.volume.addEventListener('input', () => playback.setVolume(Number(ui.volume.value) / 100));
+playback.setVolume(Number(ui.volume.value) / 100);
+
+// The playing session on the system's media controls: its title, and play,
+// pause (which keeps the moment to play on from) and stop.
+function showOnSystem() {
+  if (!('mediaSession' in navigator) || typeof MediaMetadata !== 'function') return;
+  navigator.mediaSession.metadata = new MediaMetadata({ title: state.name, artist: 'Session studio' });
+  navigator.mediaSession.playbackState = 'playing';
+}
+if ('mediaSession' in navigator) {
+  const handle = (action, handler) => {
+    try { navigator.mediaSession.setActionHandler(action, handler); } catch { /* not offered here */ }
+  };
+  handle('play', () => playFrom(state.chosenFrame ?? 0));
+  handle('pause', () => {
+    const frame = playback.now();
+    playback.stop();
+    if (frame !== null && state.report?.ok && frame < state.report.frames) choose(frame);
+    navigator.mediaSession.playbackState = 'paused';
+  });
+  handle('stop', () => { playback.stop(); navigator.mediaSession.playbackState = 'none'; });
+}
 
 // The chosen moment: set by a click on the picture (which plays from it) or
 // by the arrow keys; the next Play starts there.
@@ -252,20 +544,39 @@ function choose(frame) {
     ui.plot.setAttribute('aria-valuetext', 'the beginning');
   } else {
     ui.plot.dataset.fromFrame = String(frame);
-    ui.plot.setAttribute('aria-valuenow', String(Math.round(frame / FRAMES_PER_SECOND)));
+    ui.plot.setAttribute('aria-valuenow', String(Math.round(frame / framesPerSecond)));
     ui.plot.setAttribute('aria-valuetext', clockText(frame));
   }
 }
 
 ui.plot.addEventListener('click', (event) => {
+  // The click that ends dragging a point plays nothing.
+  if (pictureEdit.dragged) { pictureEdit.dragged = false; return; }
   if (!plot.picture || !state.report || !state.report.ok) return;
   const frame = plot.frameAt(plot.pictureX(event.clientX));
   choose(frame);
   playFrom(frame);
 });
 
+// A press on an event's point picks it, and dragging moves it in time.
+ui.plot.addEventListener('pointerdown', (event) => {
+  if (!plot.picture || !pictureEdit.down(plot.pictureX(event.clientX), plot.pictureY(event.clientY))) return;
+  ui.plot.setPointerCapture(event.pointerId);
+  event.preventDefault();
+  ui.plot.focus();
+});
+ui.plot.addEventListener('pointerup', () => pictureEdit.up());
+ui.plot.addEventListener('pointercancel', () => pictureEdit.up());
+
 ui.plot.addEventListener('pointermove', (event) => {
   if (!plot.picture) return;
+  if (pictureEdit.dragging) {
+    const { left, right, start, end } = plot.picture.axis;
+    const x = Math.min(Math.max(plot.pictureX(event.clientX), left), right);
+    pictureEdit.move((start + (x - left) / (right - left) * (end - start)) * 1000);
+    plot.setHover(plot.frameAt(x));
+    return;
+  }
   const x = plot.pictureX(event.clientX), { left, right } = plot.picture.axis;
   plot.setHover(x >= left && x <= right ? plot.frameAt(x) : null);
 });
@@ -278,6 +589,7 @@ ui.wide.addEventListener('click', () => {
 });
 
 ui.plot.addEventListener('keydown', (event) => {
+  if (plot.picture && pictureEdit.key(event)) { event.preventDefault(); event.stopPropagation(); return; }
   if (!plot.picture || !state.report || !state.report.ok) return;
   const frames = state.report.frames;
   const step = Math.max(1, Math.round(frames / (event.shiftKey ? 10 : 100)));
@@ -318,7 +630,7 @@ const render = new WavRender({
   },
   onDone(blob) {
     const seconds = (performance.now() - renderStarted) / 1000;
-    endRendering(`Saved out.wav (${(blob.size / 1048576).toFixed(1)} MB, rendered in ${seconds.toFixed(1)} s).`);
+    endRendering(`Saved out.wav (${(blob.size / 1e6).toFixed(1)} MB, rendered in ${seconds.toFixed(1)} s).`);
     saveBlob(blob, 'out.wav');
     finishDownload(blob);
   },
@@ -334,6 +646,7 @@ function endRendering(note) {
   ui.downloadNote.dataset.kind = 'result';
   ui.downloadNote.textContent = note;
   updateControls();
+  refocus(ui.cancel, ui.download, ui.downloadNote);
 }
 
 ui.download.addEventListener('click', () => {
@@ -355,7 +668,6 @@ ui.cancel.addEventListener('click', () => {
   render.cancel();
   endRendering('Cancelled.');
   finishDownload(null);
-  ui.download.focus();
 });
 
 // ---- Saving in a compressed format ----
@@ -462,7 +774,10 @@ function noPicture(note) {
   ui.plotNote.hidden = false;
 }
 
-installStudioTest({
+// The hooks through which the browser test compares what plays with the
+// player's file: only in the page built for that test (build_page.mjs sets
+// STUDIO_TEST_HOOKS), never in the users' page, which is built without them.
+if (STUDIO_TEST_HOOKS) installStudioTest({
   module: () => state.module,
   playback,
   lastPlay: () => state.lastPlay,
@@ -483,7 +798,13 @@ if (typeof WebAssembly !== 'object') {
     state.engine = engine;
     return engine.compileStudio('studio.wasm');
   });
-  state.module.then((module) => { state.compiled = module; reload(); }, (error) => {
+  state.module.then((module) => {
+    state.compiled = module;
+    useEngine(state.engine.newStudioSync(module));
+    state.reader = typeof Worker === 'function' ? new SessionReader(module) : new InPageReader(module, state.engine);
+    // Text typed before the engine was there; what the page opens with is read as it opens.
+    if (editor.text) reload();
+  }, (error) => {
     say(`The studio's engine could not be loaded (${error.message}): reload the page to try again.`);
     clearMessages(ui.messages, ui.summary, 'The session cannot be read until the engine is loaded.');
     noPicture('The picture appears once the engine is loaded.');
@@ -496,7 +817,7 @@ if (typeof Worker !== 'function')
 
 plot.show(null, 0);
 choose(null);
-listExamples();
+openFirst();
 
 if ('serviceWorker' in navigator && window.isSecureContext)
   navigator.serviceWorker.register('sw.js').catch(() => {});

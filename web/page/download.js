@@ -4,7 +4,8 @@
 // bit; the chunks are gathered in order into one Blob, exactly the bytes that
 // tono-run -W writes.
 
-const FRAMES_A_CALL = 65536;
+import { mostFrames } from './facts.js';
+
 const CHUNKS_A_BLOB = 64;          // 16 MiB of frames gathered into one Blob part
 // One Worker renders an hour of 8 channels in about 7.6 s on a 15-core
 // machine, two in 4.2 s, four in 2.5 s and eight in 1.9 s; more gain little.
@@ -20,11 +21,11 @@ export function workersFor(frames) {
 
 // The pieces' frame ranges, each but the last a whole number of calls long.
 export function pieces(frames, count) {
-  const calls = Math.ceil(frames / FRAMES_A_CALL);
+  const calls = Math.ceil(frames / mostFrames);
   const ranges = [];
   for (let i = 0, call = 0; i < count; i++) {
     const next = Math.round(calls * (i + 1) / count);
-    const start = call * FRAMES_A_CALL, end = Math.min(next * FRAMES_A_CALL, frames);
+    const start = call * mostFrames, end = Math.min(next * mostFrames, frames);
     if (end > start || i === 0) ranges.push({ start, end });
     call = next;
   }

@@ -1,90 +1,163 @@
-// The session editor: the text area and the line-number gutter beside it,
-// which scrolls with the text and marks the lines that the messages name.
+// The session editor: a code editor that draws only the lines in view, so a
+// session of a million lines opens and types as quickly as a short one. It
+// numbers the lines, keeps the undo history (an opened file or example is
+// one step of it), searches, and shows the player's messages on their lines:
+// a mark in the gutter, the line tinted, and the message on hovering.
+
+import { EditorState, StateEffect, StateField, RangeSetBuilder, Transaction } from '@codemirror/state';
+import {
+  EditorView, Decoration, keymap, lineNumbers, highlightActiveLine, highlightActiveLineGutter,
+  drawSelection, highlightSpecialChars,
+} from '@codemirror/view';
+import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
+import { searchKeymap, highlightSelectionMatches } from '@codemirror/search';
+import { lintGutter, setDiagnostics } from '@codemirror/lint';
+import { StreamLanguage, syntaxHighlighting, HighlightStyle } from '@codemirror/language';
+import { tags } from '@lezer/highlight';
+
+// The session format's few parts, for colour only: a comment line, the
+// channel and time that start an event line, and the sound that follows.
+const sessionLanguage = StreamLanguage.define({
+  name: 'session',
+  startState: () => ({ field: 0 }),
+  token(stream, state) {
+    if (stream.sol()) {
+      state.field = 0;
+      if (stream.match(/^#.*/)) return 'comment';
+    }
+    if (stream.eatSpace()) return null;
+    if (stream.match(/^#.*/)) return 'comment';
+    stream.match(/^\S+/);
+    state.field++;
+    return state.field === 1 ? 'labelName' : state.field === 2 ? 'number' : 'string';
+  },
+});
+
+const sessionColours = HighlightStyle.define([
+  { tag: tags.comment, color: '#5d6b4a', fontStyle: 'italic' },
+  { tag: tags.labelName, color: '#1f5f99', fontWeight: '600' },
+  { tag: tags.number, color: '#6b4a8a' },
+  { tag: tags.string, color: '#1e2328' },
+]);
+
+// The lines the messages name, tinted and tagged with their number (which an
+// automated check reads back), a refusal outranking a warning.
+const setLineMarks = StateEffect.define();
+const lineMarks = StateField.define({
+  create: () => Decoration.none,
+  update(marks, transaction) {
+    marks = marks.map(transaction.changes);
+    for (const effect of transaction.effects) if (effect.is(setLineMarks)) marks = effect.value;
+    return marks;
+  },
+  provide: (field) => EditorView.decorations.from(field),
+});
+
+// Whether a change pasted or dropped text over the whole of a text that
+// was there: a new session, no longer the file it replaced.
+function pastedOverAll(transaction) {
+  if (!transaction.isUserEvent('input.paste') && !transaction.isUserEvent('input.drop')) return false;
+  const length = transaction.startState.doc.length;
+  let all = false;
+  transaction.changes.iterChangedRanges((from, to) => { if (from === 0 && to === length && length > 0) all = true; });
+  return all;
+}
 
 export class SessionEditor {
-  constructor(textarea, gutter) {
-    this.textarea = textarea;
-    this.gutter = gutter;
-    this.marks = new Map();   // line → class name
-    textarea.addEventListener('scroll', () => this.followScroll());
-    textarea.addEventListener('input', () => this.renumber());
-    new ResizeObserver(() => this.followScroll()).observe(textarea);
-    this.renumber();
+  // parent: the element the editor goes in; labelId: the id of its visible
+  // label, its accessible name; onEdit({ replacedAll }): called after each
+  // change the user makes (not one made by setting `text`), replacedAll
+  // telling whether a paste replaced the whole text.
+  constructor(parent, { labelId, describedBy, onEdit }) {
+    this.onEdit = onEdit;
+    this.settingText = false;
+    this.textOf = null;
+    this.wholeText = '';
+    this.view = new EditorView({
+      parent,
+      state: EditorState.create({
+        doc: '',
+        extensions: [
+          lineNumbers(),
+          lintGutter(),
+          highlightActiveLineGutter(),
+          highlightSpecialChars(),
+          history(),
+          drawSelection(),
+          highlightActiveLine(),
+          highlightSelectionMatches(),
+          sessionLanguage,
+          syntaxHighlighting(sessionColours),
+          lineMarks,
+          keymap.of([...defaultKeymap, ...searchKeymap, ...historyKeymap, indentWithTab]),
+          EditorView.contentAttributes.of({
+            'aria-labelledby': labelId, 'aria-describedby': describedBy, 'aria-multiline': 'true',
+            spellcheck: 'false', autocorrect: 'off', autocapitalize: 'off', id: 'session',
+          }),
+          EditorView.updateListener.of((update) => {
+            if (update.docChanged && !this.settingText) this.onEdit?.({ replacedAll: update.transactions.some(pastedOverAll) });
+          }),
+        ],
+      }),
+    });
   }
 
-  get text() { return this.textarea.value; }
-
-  set text(value) {
-    this.textarea.value = value;
-    this.textarea.scrollTop = 0;
-    this.textarea.scrollLeft = 0;
-    this.renumber();
+  // The whole text, made once for each version of it: the reading, the
+  // keeping and the address all ask for the same one.
+  get text() {
+    const doc = this.view.state.doc;
+    if (this.textOf !== doc) { this.textOf = doc; this.wholeText = doc.toString(); }
+    return this.wholeText;
   }
+  get lineCount() { return this.view.state.doc.lines; }
 
-  // One number element a line, added or taken away at the end only, so that
-  // typing in a long session rebuilds nothing.
-  renumber() {
-    let lines = 1;
-    const text = this.textarea.value;
-    for (let i = text.indexOf('\n'); i !== -1; i = text.indexOf('\n', i + 1)) lines++;
-    const numbers = this.gutter.children;
-    if (numbers.length < lines) {
-      const more = document.createDocumentFragment();
-      for (let n = numbers.length + 1; n <= lines; n++) {
-        const number = document.createElement('span');
-        number.dataset.line = String(n);
-        number.textContent = String(n);
-        const mark = this.marks.get(n);
-        if (mark) number.classList.add(mark);
-        more.append(number);
-      }
-      this.gutter.append(more);
+  // Replaces the whole text, as one step that undo takes back.
+  set text(value) { this.replace(value, { undoable: true }); }
+
+  // The same, or, with undoable false, as the text the history starts from.
+  replace(value, { undoable }) {
+    this.settingText = true;
+    try {
+      this.view.dispatch({
+        changes: { from: 0, to: this.view.state.doc.length, insert: value },
+        selection: { anchor: 0 },
+        scrollIntoView: true,
+        userEvent: 'input.replace',
+        annotations: undoable ? [] : [Transaction.addToHistory.of(false)],
+      });
+    } finally {
+      this.settingText = false;
     }
-    while (numbers.length > lines) numbers[numbers.length - 1].remove();
-    this.followScroll();
   }
 
-  followScroll() { this.gutter.scrollTop = this.textarea.scrollTop; }
-
-  // marks: [{line, kind: 'refused' | 'warning', text}]; a refusal outranks a
-  // warning on the same line.
+  // marks: [{line, kind: 'refused' | 'warning', text}] for the text as it
+  // stands; lines past its end are left out.
   mark(marks) {
-    for (const [line, mark] of this.marks) {
-      const number = this.gutter.children[line - 1];
-      if (number) { number.classList.remove(mark); number.removeAttribute('title'); }
-    }
-    this.marks.clear();
-    const titles = new Map();
+    const doc = this.view.state.doc;
+    const byLine = new Map();
+    const diagnostics = [];
     for (const { line, kind, text } of marks) {
-      if (!(line > 0)) continue;
-      const mark = kind === 'refused' ? 'marked-refused' : 'marked-warning';
-      if (this.marks.get(line) !== 'marked-refused') this.marks.set(line, mark);
-      titles.set(line, titles.has(line) ? titles.get(line) + '\n' + text : text);
+      if (!(line > 0 && line <= doc.lines)) continue;
+      const { from, to } = doc.line(line);
+      diagnostics.push({ from, to, severity: kind === 'refused' ? 'error' : 'warning', message: text.replace(/\n+$/, '') });
+      if (byLine.get(line) !== 'refused') byLine.set(line, kind);
     }
-    for (const [line, mark] of this.marks) {
-      const number = this.gutter.children[line - 1];
-      if (number) { number.classList.add(mark); number.title = titles.get(line); }
+    const builder = new RangeSetBuilder();
+    for (const line of [...byLine.keys()].sort((a, b) => a - b)) {
+      const kind = byLine.get(line) === 'refused' ? 'marked-refused' : 'marked-warning';
+      builder.add(doc.line(line).from, doc.line(line).from,
+        Decoration.line({ attributes: { class: kind, 'data-line': String(line) } }));
     }
+    this.view.dispatch(setDiagnostics(this.view.state, diagnostics), { effects: setLineMarks.of(builder.finish()) });
   }
 
-  // Puts the caret at the start of a line and brings the line into view.
+  // Selects a line, brings it into view and puts the keyboard there.
   goToLine(line) {
-    const text = this.textarea.value;
-    let start = 0;
-    for (let n = 1; n < line; n++) {
-      const end = text.indexOf('\n', start);
-      if (end === -1) break;
-      start = end + 1;
-    }
-    let end = text.indexOf('\n', start);
-    if (end === -1) end = text.length;
-    this.textarea.focus();
-    this.textarea.setSelectionRange(start, end);
-    const lineHeight = parseFloat(getComputedStyle(this.textarea).lineHeight) || 20;
-    const top = (line - 1) * lineHeight;
-    const view = this.textarea.clientHeight;
-    if (top < this.textarea.scrollTop || top + lineHeight > this.textarea.scrollTop + view)
-      this.textarea.scrollTop = Math.max(0, top - view / 3);
-    this.followScroll();
+    const doc = this.view.state.doc;
+    const { from, to } = doc.line(Math.min(Math.max(line, 1), doc.lines));
+    this.view.dispatch({ selection: { anchor: from, head: to }, effects: EditorView.scrollIntoView(from, { y: 'center' }) });
+    this.view.focus();
   }
+
+  focus() { this.view.focus(); }
 }

@@ -7,9 +7,6 @@
 // The dither that makes the 16-bit samples is one state per instance, so
 // every render that must give the player's bytes takes a fresh Studio.
 
-const mostFrames = 65536;
-const wavHeaderSize = 44;
-
 // Compiles studio.wasm once, for as many instances as the page needs.
 export async function compileStudio(url = 'studio.wasm') {
   const response = await fetch(url);
@@ -47,6 +44,21 @@ class Studio {
     system.memory = this.#memory;
     // The module's own start: its static data and constructors.
     if (this.#calls._initialize) this.#calls._initialize();
+    // { rate, mostFrames, wavHeaderBytes }: the engine's, which the page works by.
+    this.facts = this.#answer(this.#calls.studio_facts());
+  }
+
+  // A session file's bytes as the text the player reads in them: the
+  // byte-order mark's encoding, every line end a line feed.
+  text(bytes) {
+    const data = toBytes(bytes);
+    this.#give(data);
+    return this.#answer(this.#live().studio_text(data.length), false);
+  }
+
+  // The player's clock text of a number of frames, "h:mm:ss.mmm".
+  clockText(frames) {
+    return this.#answer(this.#live().studio_clock_text(Math.trunc(frames) | 0), false);
   }
 
   // Loads a session: a string (as a text area holds it) or the raw bytes
@@ -70,18 +82,18 @@ class Studio {
     this.#live().studio_skip(frameCount(frames, 0x7fffffff));
   }
 
-  // The next `frames` frames (at most 65536) as left, right samples: a view
-  // into the module's memory, valid until the next call.
+  // The next `frames` frames (at most facts.mostFrames) as left, right
+  // samples: a view into the module's memory, valid until the next call.
   render(frames) {
-    const count = frameCount(frames, mostFrames);
+    const count = frameCount(frames, this.facts.mostFrames);
     const at = this.#live().studio_render(count);
     return new Int16Array(this.#memory.buffer, at, 2 * count);
   }
 
-  // The 44 bytes that tono-run -W writes before a session of `frames` frames.
+  // The header that tono-run -W writes before a session of `frames` frames.
   wavHeader(frames) {
     const at = this.#live().studio_wav_header(frameCount(frames, 0x7fffffff));
-    return new Uint8Array(this.#memory.buffer, at, wavHeaderSize).slice();
+    return new Uint8Array(this.#memory.buffer, at, this.facts.wavHeaderBytes).slice();
   }
 
   // Lets the instance go; the Studio takes no more calls.
@@ -101,9 +113,11 @@ class Studio {
     new Uint8Array(this.#memory.buffer, at, bytes.length).set(bytes);
   }
 
-  #answer(at) {
+  // The text a call answered with, read as JSON unless `json` is false.
+  #answer(at, json = true) {
     const size = this.#calls.studio_text_size();
-    return JSON.parse(decodeUtf8(new Uint8Array(this.#memory.buffer, at, size)));
+    const text = decodeUtf8(new Uint8Array(this.#memory.buffer, at, size));
+    return json ? JSON.parse(text) : text;
   }
 }
 

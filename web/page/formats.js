@@ -7,7 +7,7 @@
 // into a file that the user picks, where the browser can write one as it
 // grows (the save picker), else into memory and saved when it is whole.
 
-import { FRAMES_PER_SECOND } from './clock.js';
+import { framesPerSecond } from './facts.js';
 
 const WAV_HEADER_BYTES = 44;
 
@@ -34,7 +34,7 @@ export function expectedBytes(format, frames) {
   const wav = WAV_HEADER_BYTES + 4 * frames;
   if (format.codec === 0) return wav;
   if (format.shareOfWav) return Math.round(wav * format.shareOfWav);
-  return Math.round(format.bitsPerSecond / 8 * frames / FRAMES_PER_SECOND);
+  return Math.round(format.bitsPerSecond / 8 * frames / framesPerSecond);
 }
 
 export function sizeText(bytes) {

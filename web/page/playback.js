@@ -3,10 +3,10 @@
 // a while (the first TAP_FRAMES of each), so that what was heard can be
 // compared with the file.  The same processor renders offline too.
 
-import { FRAMES_PER_SECOND } from './clock.js';
+import { framesPerSecond } from './facts.js';
 
 const WORKLET_URL = 'player-worklet.js';
-const TAP_FRAMES = 30 * FRAMES_PER_SECOND;
+const TAP_SECONDS = 30;
 const RESUME_WAIT_MS = 3000;
 
 export const hasAudioWorklet = () =>
@@ -59,12 +59,24 @@ export class Playback {
     this.tap = new FrameTap();
     this.tap.close();
     this.ticket = 0;       // counts plays and stops, so that a Stop during a start wins
+    this.volume = 1;       // the gain after the player's frames: what is heard, not what is saved
+    this.gain = null;
+    this.position = 0;     // the frame the play last reported
+    this.fromFrame = 0;    // the frame the play started from
+  }
+
+  // Sets how loud playback is, from 0 to 1; the frames rendered stay the file's.
+  setVolume(volume) {
+    this.volume = Math.min(Math.max(volume, 0), 1);
+    if (this.gain) this.gain.gain.setTargetAtTime(this.volume, this.context.currentTime, 0.02);
   }
 
   async audioContext() {
     if (!this.context) {
-      this.context = new AudioContext({ sampleRate: FRAMES_PER_SECOND, latencyHint: 'playback' });
+      this.context = new AudioContext({ sampleRate: framesPerSecond, latencyHint: 'playback' });
       this.loaded = this.context.audioWorklet.addModule(WORKLET_URL);
+      this.gain = new GainNode(this.context, { gain: this.volume });
+      this.gain.connect(this.context.destination);
     }
     await this.loaded;
     if (this.context.state !== 'running') {
@@ -79,9 +91,16 @@ export class Playback {
 
   get playing() { return this.node !== null; }
 
+  // The frame playing about now: the one reported last, moved on by the
+  // time since; null when nothing plays.
+  now() {
+    if (!this.node) return null;
+    return this.position + Math.max(0, Math.round((this.context.currentTime - this.positionAt) * this.context.sampleRate));
+  }
+
   // Plays source (the session's bytes) from fromFrame; tapFrames: how many
   // of its first frames to keep.
-  async play(module, source, fromFrame, tapFrames = TAP_FRAMES) {
+  async play(module, source, fromFrame, tapFrames = TAP_SECONDS * framesPerSecond) {
     this.stop();
     const ticket = ++this.ticket;
     const context = await this.audioContext();
@@ -90,16 +109,23 @@ export class Playback {
     const node = playerNode(context, module, source, fromFrame, tapFrames);
     this.node = node;
     this.tap = tap;
+    this.fromFrame = fromFrame;
+    this.position = fromFrame;
+    this.positionAt = context.currentTime;
     node.port.onmessage = ({ data }) => {
       if (data.frames) tap.add(data.frames);
-      if (data.position !== undefined && this.node === node) this.events.onPosition(data.position);
+      if (data.position !== undefined && this.node === node) {
+        this.position = data.position;
+        this.positionAt = context.currentTime;
+        this.events.onPosition(data.position);
+      }
       if (data.ended) this.finished(node);
     };
     node.onprocessorerror = () => {
       this.events.onError('The player stopped: the session could not be rendered.');
       this.finished(node);
     };
-    node.connect(context.destination);
+    node.connect(this.gain);
     this.events.onStart(fromFrame);
     return tap;
   }
@@ -128,7 +154,7 @@ export class Playback {
 // Renders `frames` frames from fromFrame with the worklet processor in an
 // OfflineAudioContext: the int16 frames it computed, and the float output.
 export async function renderOffline(module, source, fromFrame, frames) {
-  const context = new OfflineAudioContext({ numberOfChannels: 2, length: frames, sampleRate: FRAMES_PER_SECOND });
+  const context = new OfflineAudioContext({ numberOfChannels: 2, length: frames, sampleRate: framesPerSecond });
   await context.audioWorklet.addModule(WORKLET_URL);
   const tap = new FrameTap();
   const ended = new Promise((resolve) => { tap.ended = resolve; });

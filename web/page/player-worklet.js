@@ -10,7 +10,9 @@
 
 import { newStudioSync } from './engine.js';
 
-const POSITION_EVERY = 4410;   // frames, 100 ms at 44,100 Hz
+// The position is posted every tenth of a second, at the context's rate
+// (which the page makes the engine's).
+const POSITION_EVERY = Math.round(sampleRate / 10);
 
 class StudioPlayer extends AudioWorkletProcessor {
   constructor(options) {

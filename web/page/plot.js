@@ -2,7 +2,7 @@
 // screen's pixel density, maps a point of the picture to a frame, and draws
 // the playing position as a cursor line on a canvas laid over it.
 
-import { clockText, FRAMES_PER_SECOND } from './clock.js';
+import { clockText, framesPerSecond } from './facts.js';
 
 // Sizes the canvas's backing store for its display list and the screen, and
 // returns its context with units of the list's CSS pixels.
@@ -15,11 +15,16 @@ function prepare(canvas, width, height) {
   return context;
 }
 
+// The least size of the picture's text as shown, in CSS pixels: the picture
+// is laid out 1200 wide, and on a phone its labels would shrink to specks.
+const LEAST_TEXT_PX = 11;
+
 // Writes text so that the point at (alignX, alignY) of its ink box lands on
 // (x, y); an angle of -90 writes it upwards, turned about that point.
-function paintText(context, op) {
+// leastSize: the least size, in the picture's units, that reads as shown.
+function paintText(context, op, picture, leastSize = 0) {
   context.save();
-  context.font = `${op.size}px sans-serif`;
+  context.font = `${Math.max(op.size, leastSize)}px sans-serif`;
   context.fillStyle = op.colour;
   context.textAlign = 'left';
   context.textBaseline = 'alphabetic';
@@ -78,6 +83,12 @@ export class SessionPlot {
     this.chosenFrame = null;
     this.hoverFrame = null;
     matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener?.('change', () => this.repaint());
+    // The text's least size follows the size the picture is shown at.
+    this.shownWidth = 0;
+    new ResizeObserver(() => {
+      const width = this.canvas.getBoundingClientRect().width;
+      if (width > 0 && Math.abs(width - this.shownWidth) >= 1) this.repaint();
+    }).observe(this.canvas);
   }
 
   // picture: the display list, or null to blank the picture; frames: the
@@ -93,6 +104,8 @@ export class SessionPlot {
     const width = picture ? picture.width : this.canvas.width;
     const height = picture ? picture.height : this.canvas.height;
     const context = prepare(this.canvas, width, height);
+    this.shownWidth = this.canvas.getBoundingClientRect().width;
+    const leastSize = this.shownWidth > 0 ? LEAST_TEXT_PX * width / this.shownWidth : 0;
     if (!picture) {
       context.fillStyle = '#ffffff';
       context.fillRect(0, 0, width, height);
@@ -103,7 +116,7 @@ export class SessionPlot {
         if (!paint) continue;
         if (op.op === 'clip') depth++;
         if (op.op === 'unclip') { if (depth === 0) continue; depth--; }
-        paint(context, op, picture);
+        paint(context, op, picture, leastSize);
       }
       while (depth-- > 0) context.restore();
     }
@@ -121,14 +134,14 @@ export class SessionPlot {
   frameAt(x) {
     const { left, right, start, end } = this.picture.axis;
     const seconds = start + (x - left) / (right - left) * (end - start);
-    const frame = Math.round(seconds * FRAMES_PER_SECOND);
+    const frame = Math.round(seconds * framesPerSecond);
     return Math.min(Math.max(frame, 0), Math.max(this.frames - 1, 0));
   }
 
   xAt(frame) {
     const { left, right, start, end } = this.picture.axis;
     if (end === start) return left;
-    return left + (frame / FRAMES_PER_SECOND - start) / (end - start) * (right - left);
+    return left + (frame / framesPerSecond - start) / (end - start) * (right - left);
   }
 
   // The picture's panels, from the frames it draws, for the cursor's height.
@@ -140,6 +153,20 @@ export class SessionPlot {
   }
 
   setCursor(frame) { this.cursorFrame = frame; this.paintCursor(); }
+  // points: [{ x, y, picked }], the event lines' points, in the picture's units.
+  setPoints(points) { this.points = points; this.paintCursor(); }
+
+  // The picture's units in one CSS pixel as shown.
+  unitsPerPixel() {
+    const width = this.canvas.getBoundingClientRect().width;
+    return width > 0 && this.picture ? this.picture.width / width : 1;
+  }
+
+  // The picture y (in the display list's units) of a pointer's client y.
+  pictureY(clientY) {
+    const box = this.canvas.getBoundingClientRect();
+    return (clientY - box.top) * (this.picture ? this.picture.height : 800) / box.height;
+  }
   setChosen(frame) { this.chosenFrame = frame; this.paintCursor(); }
   setHover(frame) { if (frame !== this.hoverFrame) { this.hoverFrame = frame; this.paintCursor(); } }
 
@@ -177,6 +204,20 @@ export class SessionPlot {
       context.fillText(label, left + 6, top + 15);
     }
     if (this.chosenFrame !== null) line(this.chosenFrame, 'rgba(31, 95, 153, 0.65)', [5, 4], 1.5);
+    // The event lines' points, a diamond each, the picked one larger.
+    const unit = this.unitsPerPixel();
+    for (const point of this.points ?? []) {
+      const r = (point.picked ? 6 : 4) * unit;
+      context.beginPath();
+      context.moveTo(point.x, point.y - r);
+      context.lineTo(point.x + r, point.y);
+      context.lineTo(point.x, point.y + r);
+      context.lineTo(point.x - r, point.y);
+      context.closePath();
+      context.fillStyle = point.picked ? '#f0a020' : 'rgba(31, 95, 153, 0.8)';
+      context.fill();
+      if (point.picked) { context.strokeStyle = '#1e2328'; context.lineWidth = unit; context.setLineDash([]); context.stroke(); }
+    }
     if (this.cursorFrame !== null) line(this.cursorFrame, '#c0392b', [], 2);
   }
 }

@@ -1,15 +1,13 @@
 // Renders one piece of a session's out.wav off the page's main thread: a
 // fresh engine instance of the page's compiled module loads the session,
 // moves on to the piece's first frame and renders the piece in calls of
-// 65536 frames, each posted (transferred) as it is done; the first piece
+// the most frames the engine renders at once, each posted (transferred) as it is done; the first piece
 // starts with the WAV header.
 //
 // In:  { module, text, start, end, header }   (frames [start, end))
 // Out: { chunk: ArrayBuffer, frames } ..., then { done: true } or { error }
 
 import { newStudio } from './engine.js';
-
-const FRAMES_A_CALL = 65536;
 
 self.onmessage = async ({ data }) => {
   const { module, text, start, end, header } = data;
@@ -23,8 +21,9 @@ self.onmessage = async ({ data }) => {
       self.postMessage({ chunk: bytes.buffer, frames: 0 }, [bytes.buffer]);
     }
     if (start > 0) studio.skip(start);
-    for (let at = start; at < end; at += FRAMES_A_CALL) {
-      const frames = Math.min(FRAMES_A_CALL, end - at);
+    const most = studio.facts.mostFrames;
+    for (let at = start; at < end; at += most) {
+      const frames = Math.min(most, end - at);
       const samples = studio.render(frames).slice();
       self.postMessage({ chunk: samples.buffer, frames }, [samples.buffer]);
     }

@@ -1,0 +1,32 @@
+// Reads the session as the player would, off the page's thread, so that a
+// long session never holds up typing: loads it into a fresh engine instance
+// and answers with the load's report and, for a session that plays, its
+// picture. The page ends this Worker when a newer text makes the answer
+// useless, and starts another.
+//
+// In:  { module } once, then { id, bytes, title }
+// Out: { id, report, picture, pictureFault } or { id, error }
+
+import { newStudio } from './engine.js';
+
+let module = null;
+
+self.onmessage = async ({ data }) => {
+  if (data.module) { module = data.module; return; }
+  const { id, bytes, title } = data;
+  let studio = null;
+  try {
+    studio = await newStudio(module);
+    const report = studio.load(bytes);
+    let picture = null, pictureFault = null;
+    // A picture that cannot be drawn leaves the rest of the report standing.
+    if (report.ok) {
+      try { picture = studio.picture(title); } catch (error) { pictureFault = String(error && error.message || error); }
+    }
+    self.postMessage({ id, report, picture, pictureFault });
+  } catch (error) {
+    self.postMessage({ id, error: String(error && error.message || error) });
+  } finally {
+    if (studio) studio.free();
+  }
+};
