@@ -68,5 +68,5 @@ node --test-reporter=spec "$root/tests/web/studio_test.mjs" --page "$root/build/
 say "testing the compressed downloads"
 # Their frames are read back with this machine's libsndfile.
 g++ -std=c++20 -O2 "$root/tests/web/decode_sound.cpp" -lsndfile -o "$modules/decode_sound"
-node --test-reporter=spec "$root/tests/web/formats_test.mjs" --page "$root/build/web" \
+node --test-reporter=spec "$root/tests/web/formats_test.mjs" --page "$root/build/web-hooked" \
   --player "$host/player/tono-run" --modules "$modules/node_modules" --decoder "$modules/decode_sound"

@@ -39,6 +39,9 @@ const ENTRIES = ['app.js', 'load-worker.js', 'render-worker.js', 'player-worklet
 // codec Worker imports it as a file of its own, fetched only when a
 // compressed format is first chosen.
 const EXTERNAL = ['./codecs.js'];
+// Left out of what the service worker fetches when it installs, so that the
+// first visit loads no encoder; it keeps them once they are first used.
+const FETCHED_WHEN_USED = new Set(['codecs.js', 'codecs.wasm']);
 
 async function build(out, hooks) {
   await esbuild.build({
@@ -64,7 +67,7 @@ async function build(out, hooks) {
   if (!marker.test(worker)) throw new Error('sw.js has no "const CACHE = ...; const FILES = ...;" lines to fill in');
   writeFileSync(path.join(out, 'sw.js'), worker.replace(marker,
     `const CACHE = ${JSON.stringify('studio-' + digest.digest('hex').slice(0, 16))};\n` +
-    `const FILES = ${JSON.stringify(['./', ...kept])};`));
+    `const FILES = ${JSON.stringify(['./', ...kept.filter((name) => !FETCHED_WHEN_USED.has(name))])};`));
 }
 
 function filesIn(folder, prefix = '') {

@@ -122,7 +122,7 @@ const char* studio_text(int32_t size) {
     return answer(std::move(text));
 }
 
-const char* studio_clock_text(int32_t frames) { return answer(player::clockText(frames, player::sampleRate)); }
+const char* studio_clock_text(int32_t frames) { return answer(player::clockText(frames, player::framesPerSecond)); }
 
 const char* studio_facts(void) {
     studio::JsonText json;

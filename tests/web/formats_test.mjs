@@ -221,7 +221,7 @@ test('the encoders are fetched only once a compressed format is chosen, beside a
   });
 });
 
-test('a FLAC file written as it grows is the player\'s, and cancelled midway it is a whole, shorter file', ONE_PAGE, async () => {
+test('a FLAC file written as it grows holds the player\'s frames, and cancelled midway it is a whole, shorter file', ONE_PAGE, async () => {
   // Three minutes: long enough to be cancelled midway, short enough for CI.
   const text = '1 0 200+10/40\n2 0 pink/20\n1 180000 ~250+4/40\n';
   const expected = playerFile(text, 'flac');
@@ -235,7 +235,11 @@ test('a FLAC file written as it grows is the player\'s, and cancelled midway it 
     await page.waitForFunction(() => /^Saved out\.flac/.test(document.getElementById('download-note').textContent),
       { timeout: 120000 });
     const whole = await readBack();
-    assert.ok(whole.equals(expected), `the streamed out.flac (${whole.length} bytes) is not tono-run's (${expected.length} bytes)`);
+    // The very frames of the player's file. Its bytes may differ in a frame
+    // or two: libFLAC chooses each frame's predictor in floating point, with
+    // the vector instructions of the machine it runs on.
+    assert.deepEqual(decodedFrames(whole, 'flac'), decodedFrames(expected, 'flac'),
+      `the streamed out.flac (${whole.length} bytes) does not decode to tono-run's frames`);
 
     readBack = await usePrivateFileAsPicked(page, 'cut.flac');
     await page.click('#download');

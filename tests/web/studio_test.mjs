@@ -491,7 +491,12 @@ test("the users' page has no test hooks, and keeps every file of its own for wor
   }
   const files = (folder, prefix = '') => readdirSync(path.join(folder, prefix), { withFileTypes: true }).flatMap((entry) =>
     entry.isDirectory() ? files(folder, `${prefix}${entry.name}/`) : [`${prefix}${entry.name}`]);
-  const own = files(options.shipped).filter((name) => name !== 'sw.js').sort();
+  // The codec module is fetched, and then kept, only when a compressed
+  // format is first chosen; the first visit loads no encoder.
+  const fetchedWhenUsed = ['codecs.js', 'codecs.wasm'];
+  const all = files(options.shipped);
+  for (const name of fetchedWhenUsed) assert.ok(all.includes(name), `${name} is in the page`);
+  const own = all.filter((name) => name !== 'sw.js' && !fetchedWhenUsed.includes(name)).sort();
   const listed = JSON.parse(/^const FILES = (.*);$/m.exec(readFileSync(path.join(options.shipped, 'sw.js'), 'utf8'))[1]);
   assert.deepEqual(listed.filter((name) => name !== './').sort(), own, "the service worker's list is not the page's files");
   for (const name of own.filter((file) => file.endsWith('.js')))

@@ -6,7 +6,8 @@
 // drops the old copies.
 
 // Both filled in by the build: a name made from the files' contents, and
-// every file of the page.
+// every file of the page but the codec module, which is kept here once a
+// compressed format first fetches it.
 const CACHE = 'studio-unbuilt';
 const FILES = [];
 
