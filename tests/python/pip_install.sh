@@ -20,4 +20,7 @@ frames = session.render()
 assert frames.shape == (session.frames, 2), frames.shape
 print("installed", zoverar.__file__, frames.shape)
 PY
-"$env/bin/pip" show zoverar | grep -qx "Version: $("$env/bin/python" -c 'import zoverar; print(zoverar.__version__)')"
+# Read whole before it is searched: grep -q would leave pip writing into a
+# closed pipe, which pip reports as a failure.
+shown="$("$env/bin/pip" show zoverar)"
+grep -qx "Version: $("$env/bin/python" -c 'import zoverar; print(zoverar.__version__)')" <<<"$shown"
