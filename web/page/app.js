@@ -354,6 +354,16 @@ function textEdited({ replacedAll = false } = {}) {
 // A download of the text that was is of no use once the text changes: it
 // stops, and the note says why.
 function textChanged() {
+  if (encoded.running) {
+    // A file picked on disk is ended after what is encoded, and its note
+    // says how much of the old text it holds; one in memory is dropped.
+    if (encodedJob && encodedJob.picked) { encoded.cancel(); return true; }
+    const name = encodedJob ? encodedJob.name : 'the file';
+    encoded.abandon();
+    endRendering(`Cancelled: the text changed while ${name} was rendering. ${ui.download.textContent} renders the text as it is now.`);
+    finishDownload(null);
+    return true;
+  }
   if (!render.running) return false;
   render.cancel();
   endRendering('Cancelled: the text changed while out.wav was rendering. Download WAV renders the text as it is now.');
@@ -687,7 +697,7 @@ const encoded = new EncodedRender({
   async onDone(file, frames) {
     const job = encodedJob;
     const seconds = (performance.now() - renderStarted) / 1000;
-    const size = `${(file.size / 1048576).toFixed(1)} MB`;
+    const size = `${(file.size / 1e6).toFixed(1)} MB`;
     try {
       if (job.picked) await file.close();
     } catch (error) {
