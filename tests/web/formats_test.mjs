@@ -261,6 +261,24 @@ test('a FLAC file written as it grows holds the player\'s frames, and cancelled 
   });
 });
 
+test('an edit during a compressed download stops it and says why, saving nothing of the old text', ONE_PAGE, async () => {
+  await withStudio(null, async (page) => {
+    // Four hours, which take a while to encode.
+    await setSessionText(page, '1 0 200+10/40\n1 14400000 ~-\n');
+    await settle(page);
+    await chooseFormat(page, 'flac');
+    await page.waitForSelector('#download:not([disabled])');
+    await page.click('#download');
+    await page.waitForFunction(() => /^Rendering out\.flac: /.test(document.getElementById('download-note').textContent),
+      { timeout: 60000 });
+    await setSessionText(page, '1 0 300+4/30\n');
+    await settle(page);
+    assert.equal(await page.evaluate(() => window.studioTest.downloadBytes()), null, 'the old session was saved');
+    assert.match(await page.$eval('#download-note', (note) => note.textContent),
+      /^Cancelled: the text changed while out\.flac was rendering\. Download FLAC renders the text as it is now\.$/);
+  });
+});
+
 // A picked file that fails: the save refused at the picker, or a disk that
 // fills after its first writes. Each ends with the player's message, and
 // nothing is claimed as saved.
