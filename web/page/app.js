@@ -628,16 +628,20 @@ function saveBlob(blob, name) {
 }
 
 let finishDownload = null, renderStarted = 0, shownPercent = -1;
+
+// The progress of the file `name` being rendered, shown a whole percent at
+// a time: the chunks come by the thousand.
+function showProgress(name, done, total) {
+  const percent = Math.floor(done * 100 / total);
+  if (done !== 0 && percent === shownPercent) return;
+  shownPercent = percent;
+  ui.progress.max = total;
+  ui.progress.value = done;
+  ui.downloadNote.textContent = `Rendering ${name}: ${percent} %`;
+}
+
 const render = new WavRender({
-  onProgress(done, total) {
-    // Shown a whole percent at a time: the chunks come by the thousand.
-    const percent = Math.floor(done * 100 / total);
-    if (done !== 0 && percent === shownPercent) return;
-    shownPercent = percent;
-    ui.progress.max = total;
-    ui.progress.value = done;
-    ui.downloadNote.textContent = `Rendering out.wav: ${percent} %`;
-  },
+  onProgress(done, total) { showProgress('out.wav', done, total); },
   onDone(blob) {
     const seconds = (performance.now() - renderStarted) / 1000;
     endRendering(`Saved out.wav (${(blob.size / 1e6).toFixed(1)} MB, rendered in ${seconds.toFixed(1)} s).`);
@@ -686,14 +690,7 @@ ui.cancel.addEventListener('click', () => {
 // the page's memory; its name and how it was begun.
 let encodedJob = null;
 const encoded = new EncodedRender({
-  onProgress(done, total) {
-    const percent = Math.floor(done * 100 / total);
-    if (done !== 0 && percent === shownPercent) return;
-    shownPercent = percent;
-    ui.progress.max = total;
-    ui.progress.value = done;
-    ui.downloadNote.textContent = `Rendering ${encodedJob.name}: ${percent} %`;
-  },
+  onProgress(done, total) { showProgress(encodedJob.name, done, total); },
   async onDone(file, frames) {
     const job = encodedJob;
     const seconds = (performance.now() - renderStarted) / 1000;
