@@ -206,6 +206,9 @@ const flacPieceCases = [
   { what: 'a piece boundary exactly at the end', text: '1 0 200+10/30\n2 0 pink/10\n1 2872 -\n2 2872 -\n', pieceFrames: 12288 },
   // 136400 frames: 6 pieces of 5 frames, then 3 frames and a short one.
   { what: 'a short last piece ending in a short frame', text: '1 0 200+10/30\n3 500 ~A2@4/30\n1 2900 ~-\n3 2900 -\n', pieceFrames: 20480 },
+  // 9,248,800 frames in pieces of 256 frames: from the ninth piece on the
+  // numbers take three bytes, where that piece's own file codes them in one.
+  { what: 'frame numbers of three bytes', text: '1 0 200+10/30\n1 210000 ~250+4/30\n' },
   { what: 'a session within one piece', text: quickStart },
 ];
 
