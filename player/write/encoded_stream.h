@@ -60,6 +60,11 @@ public:
     // made to say so (where the stream is a file of the system's).
     EncodedOutcome close(bool writingFailed);
 
+    // Where each write of a FLAC encoder ended in the file, in order: the
+    // ends of its metadata blocks and of its frames (it writes each whole,
+    // in one call). A header written back at the end adds none.
+    const std::vector<uint64_t>& writeEnds() const { return stream_.writeEnds; }
+
     // The file's stream: the first failed write or seek is remembered with
     // its reason, and the end of every write is kept for FLAC, where a
     // frame ends.

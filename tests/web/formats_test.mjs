@@ -112,13 +112,27 @@ async function chooseFormat(page, key) {
 
 // A save picker that hands out a file of the page's private storage, which
 // the browser writes as a picked file, as it grows; readBack() brings its
-// bytes into node.
-async function usePrivateFileAsPicked(page, name) {
-  await page.evaluate(async (fileName) => {
+// bytes into node. With `writeDelay` (ms) each write waits that long first,
+// as on a slow disk.
+async function usePrivateFileAsPicked(page, name, writeDelay = 0) {
+  await page.evaluate(async (fileName, delay) => {
     const folder = await navigator.storage.getDirectory();
     await folder.removeEntry(fileName).catch(() => {});
-    window.showSaveFilePicker = async () => folder.getFileHandle(fileName, { create: true });
-  }, name);
+    window.showSaveFilePicker = async () => {
+      const handle = await folder.getFileHandle(fileName, { create: true });
+      if (delay === 0) return handle;
+      return {
+        createWritable: async () => {
+          const writable = await handle.createWritable();
+          return {
+            write: async (what) => { await new Promise((resolve) => setTimeout(resolve, delay)); return writable.write(what); },
+            close: () => writable.close(),
+            abort: () => writable.abort(),
+          };
+        },
+      };
+    };
+  }, name, writeDelay);
   return async () => Buffer.from(await page.evaluate(async (fileName) => {
     const folder = await navigator.storage.getDirectory();
     const file = await (await folder.getFileHandle(fileName)).getFile();
@@ -179,6 +193,43 @@ test('each compressed download is the player\'s file: FLAC byte for byte, the ot
       }
     });
   });
+
+// A FLAC file made in pieces, each encoded in a Worker of its own and joined,
+// cut at awkward places: it must be the one codec worker's stream byte for
+// byte, and decode to the player's frames. The frames come 44 a
+// millisecond, 8800 after the last event; the encoder's frames are 4096.
+const flacPieceCases = [
+  // 325 pieces of one frame each, their numbers coded longer once joined
+  // (from frame 128), over noise beds, pulses and slides.
+  { what: 'a piece a frame, over beds, pulses and slides', text: bedsAndPulses, pieceFrames: 4096 },
+  // 135168 frames: 11 pieces of 3 frames, the last ending with the file.
+  { what: 'a piece boundary exactly at the end', text: '1 0 200+10/30\n2 0 pink/10\n1 2872 -\n2 2872 -\n', pieceFrames: 12288 },
+  // 136400 frames: 6 pieces of 5 frames, then 3 frames and a short one.
+  { what: 'a short last piece ending in a short frame', text: '1 0 200+10/30\n3 500 ~A2@4/30\n1 2900 ~-\n3 2900 -\n', pieceFrames: 20480 },
+  // 9,248,800 frames in pieces of 256 frames: from the ninth piece on the
+  // numbers take three bytes, where that piece's own file codes them in one.
+  { what: 'frame numbers of three bytes', text: '1 0 200+10/30\n1 210000 ~250+4/30\n' },
+  { what: 'a session within one piece', text: quickStart },
+];
+
+test('a FLAC file made in pieces is the one encoder\'s stream byte for byte, and the player\'s frames', ONE_PAGE, async () => {
+  await withStudio(null, async (page) => {
+    const encoded = async (text, options) => {
+      const { frames, bytes } = await page.evaluate((t, o) => window.studioTest.encodedFile(t, 'flac', o), text, options);
+      return { frames, bytes: Buffer.from(bytes, 'base64') };
+    };
+    for (const { what, text, pieceFrames } of flacPieceCases) {
+      const serial = await encoded(text, { serial: true });
+      const pieces = await encoded(text, { pieceFrames });
+      assert.equal(pieces.frames, serial.frames, `${what}: frames`);
+      assert.ok(pieces.bytes.equals(serial.bytes),
+        `${what}: the joined file (${pieces.bytes.length} bytes) is not the one encoder's (${serial.bytes.length} bytes)` +
+        (pieces.bytes.length === serial.bytes.length ? ` from byte ${pieces.bytes.findIndex((b, i) => b !== serial.bytes[i])}` : ''));
+      assert.deepEqual(decodedFrames(pieces.bytes, 'flac'), decodedFrames(playerFile(text, 'flac'), 'flac'),
+        `${what}: the joined file does not decode to tono-run's frames`);
+    }
+  });
+});
 
 test('a session too long for out.wav is offered the compressed formats, with the size to expect', ONE_PAGE, async () => {
   await withStudio(null, async (page) => {
@@ -241,13 +292,18 @@ test('a FLAC file written as it grows holds the player\'s frames, and cancelled 
     assert.deepEqual(decodedFrames(whole, 'flac'), decodedFrames(expected, 'flac'),
       `the streamed out.flac (${whole.length} bytes) does not decode to tono-run's frames`);
 
-    readBack = await usePrivateFileAsPicked(page, 'cut.flac');
+    // On a slow disk, which holds the render back, so that it is still
+    // going when cancelled.
+    readBack = await usePrivateFileAsPicked(page, 'cut.flac', 500);
     await page.click('#download');
     await page.waitForFunction(() => /^Rendering out\.flac: [1-9]/.test(document.getElementById('download-note').textContent),
       { timeout: 60000 });
     await page.click('#cancel-download');
     await page.waitForFunction(() => /^Cancelled: out\.flac holds the first /.test(document.getElementById('download-note').textContent),
-      { timeout: 60000 });
+      { timeout: 20000 }).catch(async (error) => {
+      error.message += `; the page says "${await page.$eval('#download-note', (note) => note.textContent)}"`;
+      throw error;
+    });
     const cut = await readBack();
     assert.ok(cut.length > 0 && cut.length < expected.length, `the cancelled file has ${cut.length} bytes`);
     // A strict decoder reads it whole, and its frames are the session's start.

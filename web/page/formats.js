@@ -8,6 +8,7 @@
 // grows (the save picker), else into memory and saved when it is whole.
 
 import { framesPerSecond } from './facts.js';
+import { FlacPieces } from './flac-pieces.js';
 
 const WAV_HEADER_BYTES = 44;
 
@@ -113,7 +114,9 @@ export class PickedFile {
 }
 
 // One compressed file rendered and encoded by the codec worker into `file`
-// (a MemoryFile or a PickedFile). The worker encodes a piece only once the
+// (a MemoryFile or a PickedFile); a FLAC file is made in pieces, in as many
+// Workers as there are cores (flac-pieces.js), unless `options.serial` asks
+// for the one codec worker. The worker encodes a piece only once the
 // one before is written, so a slow disk holds the render back rather than
 // filling the memory. cancel() ends the file after the frames encoded so
 // far, as the player does on a stop signal: a shorter file, whole.
@@ -123,12 +126,18 @@ export class EncodedRender {
   constructor(events) {
     this.events = events;
     this.worker = null;
+    this.pieces = new FlacPieces(events);
   }
 
-  get running() { return this.worker !== null; }
+  get running() { return this.worker !== null || this.pieces.running; }
 
-  start(module, source, frames, format, file, name) {
+  // options: { serial } for FLAC by the one codec worker; else FlacPieces's.
+  start(module, source, frames, format, file, name, options = {}) {
     this.abandon();
+    if (format.key === 'flac' && !options.serial) {
+      this.pieces.start(module, source, frames, file, name, options);
+      return;
+    }
     const worker = new Worker('codec-worker.js', { type: 'module' });
     this.worker = worker;
     let writing = Promise.resolve();
@@ -169,11 +178,13 @@ export class EncodedRender {
   // Ends the file after what is encoded: the worker closes it properly.
   cancel() {
     if (this.worker) this.worker.postMessage({ stop: true });
+    this.pieces.cancel();
   }
 
   // Drops the render and what it was writing.
   abandon() {
     if (this.worker) this.worker.terminate();
     this.worker = null;
+    this.pieces.abandon();
   }
 }
