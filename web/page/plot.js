@@ -153,8 +153,11 @@ export class SessionPlot {
   }
 
   setCursor(frame) { this.cursorFrame = frame; this.paintCursor(); }
-  // points: [{ x, y, picked }], the event lines' points, in the picture's units.
-  setPoints(points) { this.points = points; this.paintCursor(); }
+  // points: [{ x, y, picked, dot, colour, keyed }], the event lines' points
+  // in the picture's units: a diamond each on the time rows, a dot in its
+  // channel's colour for each value on a panel (keyed: the one the keys
+  // move); label: { x, y, text } beside a value being moved, or null.
+  setPoints(points, label = null) { this.points = points; this.label = label; this.paintCursor(); }
 
   // The picture's units in one CSS pixel as shown.
   unitsPerPixel() {
@@ -206,7 +209,9 @@ export class SessionPlot {
     if (this.chosenFrame !== null) line(this.chosenFrame, 'rgba(31, 95, 153, 0.65)', [5, 4], 1.5);
     // The event lines' points, a diamond each, the picked one larger.
     const unit = this.unitsPerPixel();
+    if (this.label) paintGuide(context, this.label, unit);
     for (const point of this.points ?? []) {
+      if (point.dot) { paintDot(context, point, unit); continue; }
       const r = (point.picked ? 6 : 4) * unit;
       context.beginPath();
       context.moveTo(point.x, point.y - r);
@@ -219,5 +224,59 @@ export class SessionPlot {
       if (point.picked) { context.strokeStyle = '#1e2328'; context.lineWidth = unit; context.setLineDash([]); context.stroke(); }
     }
     if (this.cursorFrame !== null) line(this.cursorFrame, '#c0392b', [], 2);
+    if (this.label) paintLabel(context, this.label, unit, picture.axis);
   }
+}
+
+// A value's point on its panel: a dot in its channel's colour, ringed in
+// white so that it stands out on its own line; the picked event's dots
+// larger and ringed in ink, the one the keys move in amber.
+function paintDot(context, point, unit) {
+  const r = (point.picked ? 5.5 : 3.5) * unit;
+  context.beginPath();
+  context.arc(point.x, point.y, r, 0, 2 * Math.PI);
+  context.fillStyle = point.colour;
+  context.fill();
+  context.setLineDash([]);
+  context.lineWidth = (point.picked ? 2 : 1.5) * unit;
+  context.strokeStyle = point.keyed ? '#f0a020' : point.picked ? '#1e2328' : '#ffffff';
+  context.stroke();
+  if (point.keyed) {
+    context.beginPath();
+    context.arc(point.x, point.y, r + 2.5 * unit, 0, 2 * Math.PI);
+    context.lineWidth = unit;
+    context.strokeStyle = '#1e2328';
+    context.stroke();
+  }
+}
+
+// While a value is dragged, a dashed line from where it was to its point.
+function paintGuide(context, label, unit) {
+  if (label.from === null || label.from === undefined) return;
+  context.beginPath();
+  context.moveTo(label.x, label.from);
+  context.lineTo(label.x, label.y);
+  context.setLineDash([4 * unit, 3 * unit]);
+  context.lineWidth = 1.5 * unit;
+  context.strokeStyle = '#1e2328';
+  context.stroke();
+  context.setLineDash([]);
+}
+
+// The value being moved, in a label to the right of its point (to the left
+// near the axis's end), at a size that reads as shown.
+function paintLabel(context, label, unit, axis) {
+  context.font = `600 ${13 * unit}px sans-serif`;
+  const width = context.measureText(label.text).width + 12 * unit, height = 22 * unit;
+  const gap = 12 * unit;
+  const left = label.x + gap + width > axis.right ? label.x - gap - width : label.x + gap;
+  const top = label.y - height / 2;
+  context.fillStyle = 'rgba(255, 255, 255, 0.94)';
+  context.fillRect(left, top, width, height);
+  context.strokeStyle = '#1e2328';
+  context.lineWidth = unit;
+  context.strokeRect(left, top, width, height);
+  context.fillStyle = '#1e2328';
+  context.textBaseline = 'middle';
+  context.fillText(label.text, left + 6 * unit, label.y);
 }
