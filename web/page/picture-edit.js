@@ -10,6 +10,7 @@
 // line (or takes it out) and is one step that undo takes back: the text
 // stays what the player reads.
 
+import { EditorView } from '@codemirror/view';
 import { framesPerMillisecond, framesPerSecond, specValues } from './facts.js';
 import { VALUES, dragStep, heldValue, rangeOf, valueText, valuesOfKind, withValue } from './point-values.js';
 
@@ -205,6 +206,9 @@ export class PictureEdit {
     this.paint();
     this.onPick(point);
     if (!point) return;
+    // The picked event's line in view in the text, the text's cursor on it.
+    const { from } = this.view.state.doc.line(point.line);
+    this.view.dispatch({ selection: { anchor: from }, effects: EditorView.scrollIntoView(from, { y: 'nearest' }) });
     const value = this.keyValue(point);
     this.say(`Line ${point.line} picked: channel ${point.channel} at ${point.ms} ms.` +
       (value ? ` Alt+↑ and Alt+↓ move its ${VALUES[value].name}, ${this.valueTextOf(point, value)} ${VALUES[value].unit}; V chooses another value.` : ''));

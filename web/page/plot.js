@@ -210,8 +210,11 @@ export class SessionPlot {
     // The event lines' points, a diamond each, the picked one larger.
     const unit = this.unitsPerPixel();
     if (this.label) paintGuide(context, this.label, unit);
+    // The values' dots first, so that a diamond stays whole where a value
+    // at the top of the beat panel meets its row.
+    for (const point of this.points ?? []) if (point.dot) paintDot(context, point, unit);
     for (const point of this.points ?? []) {
-      if (point.dot) { paintDot(context, point, unit); continue; }
+      if (point.dot) continue;
       const r = (point.picked ? 6 : 4) * unit;
       context.beginPath();
       context.moveTo(point.x, point.y - r);
