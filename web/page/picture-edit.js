@@ -98,9 +98,21 @@ export class PictureEdit {
     return names.find((name) => VALUES[name].panel === VALUES[this.value].panel) ?? names[0] ?? null;
   }
 
-  panelOf(value) {
-    return this.plot.picture?.panels?.find((panel) => panel.quantity === VALUES[value].panel) ?? null;
+  // What the picture tells of its panels and channels, found once a picture:
+  // { scales: panel quantity → its scale, colours: channel number → colour }.
+  pictureFacts() {
+    const picture = this.plot.picture;
+    if (this.factsOf !== picture) {
+      this.factsOf = picture;
+      this.facts = {
+        scales: new Map((picture?.panels ?? []).map((panel) => [panel.quantity, panelScale(panel)])),
+        colours: new Map((picture?.channels ?? []).map((channel) => [channel.num, channel.colour])),
+      };
+    }
+    return this.facts;
   }
+
+  scaleOf(value) { return this.pictureFacts().scales.get(VALUES[value].panel) ?? null; }
 
   // The picture y of each of the point's values: [{ value, y }].
   valuePlaces(point) {
@@ -108,18 +120,15 @@ export class PictureEdit {
     if (!values) return [];
     const places = [];
     for (const value of valuesOfKind(values.kind)) {
-      const panel = this.panelOf(value);
-      if (!panel) continue;
+      const scale = this.scaleOf(value);
+      if (!scale) continue;
       const dragged = this.dragging && this.dragging.value === value && this.dragging.point.line === point.line;
-      places.push({ value, y: panelScale(panel).y(dragged ? this.dragging.now : values[value]) });
+      places.push({ value, y: scale.y(dragged ? this.dragging.now : values[value]) });
     }
     return places;
   }
 
-  channelColour(channel) {
-    const found = this.plot.picture?.channels?.find((entry) => entry.num === Number(channel));
-    return found ? found.colour : '#1f5f99';
-  }
+  channelColour(channel) { return this.pictureFacts().colours.get(Number(channel)) ?? '#1f5f99'; }
 
   refresh() {
     this.points = eventPoints(this.view.state.doc);
@@ -343,7 +352,7 @@ export class PictureEdit {
     this.pick(point);
     if (value) {
       const now = this.valuesOf(point.spec)[value];
-      const scale = panelScale(this.panelOf(value));
+      const scale = this.scaleOf(value);
       // A step of about a pixel of the panel as shown.
       const step = dragStep(value, scale.perUnit * this.plot.unitsPerPixel());
       this.dragging = { point, value, from: now, y, now, step, scale };
