@@ -117,9 +117,9 @@ const cases = [
   { kind: 'noise', line: 5, value: 'amplitude', how: 'mouse', to: 35, label: 'amplitude 35 %', want: '3 0 pink/35' },
   { kind: 'noise', line: 5, value: 'amplitude', how: 'keys', keys: ['Alt', 'Shift', 'ArrowUp'], want: '3 0 pink/30' },
   // Past what the engine plays: held at full scale, at silence, at no beat.
-  { kind: 'tone', line: 2, value: 'amplitude', how: 'mouse', to: 400, label: 'amplitude 100 %', want: '1 0 200+10/100  # the first voice' },
-  { kind: 'noise', line: 5, value: 'amplitude', how: 'mouse', to: -300, label: 'amplitude 0 %', want: '3 0 pink/0' },
-  { kind: 'tone', line: 2, value: 'beat', how: 'mouse', to: -40, label: 'beat 0 Hz', want: '1 0 200/40  # the first voice' },
+  { kind: 'tone', line: 2, value: 'amplitude', how: 'mouse', to: 400, label: 'amplitude 100 %', held: true, want: '1 0 200+10/100  # the first voice' },
+  { kind: 'noise', line: 5, value: 'amplitude', how: 'mouse', to: -300, label: 'amplitude 0 %', held: true, want: '3 0 pink/0' },
+  { kind: 'tone', line: 2, value: 'beat', how: 'mouse', to: -40, label: 'beat 0 Hz', held: true, want: '1 0 200/40  # the first voice' },
 ];
 
 test('moving a value in the picture changes exactly its line, for each kind and each value, and undo takes it back',
@@ -138,7 +138,7 @@ test('moving a value in the picture changes exactly its line, for each kind and 
         const panel = picture.panels.find((p) => p.quantity === panelOf[value]);
         return box.y + (panel.yLo + (at - panel.lo) / (panel.hi - panel.lo) * (panel.yHi - panel.yLo)) * scale;
       };
-      for (const { kind, line, value, how, to, keys, label, want } of cases) {
+      for (const { kind, line, value, how, to, keys, label, held, want } of cases) {
         const what = `${kind} ${names[value]} on line ${line}, ${how === 'keys' ? keys.join('+') : `${how} to ${to}`}`;
         const event = events[line];
         const expected = withLine(line, want);
@@ -175,6 +175,7 @@ test('moving a value in the picture changes exactly its line, for each kind and 
         // What changed is said for those who cannot see it.
         const note = await page.$eval('#edit-note', (note) => note.textContent);
         assert.match(note, new RegExp(`^Line ${line}: channel \\d's ${names[value]} now `), `${what}: the note`);
+        assert.equal(note.includes('as far as the engine plays it'), Boolean(held), `${what}: the note says ${note}`);
         assert.equal(await page.$eval('#plot', (canvas) => canvas.dataset.fromFrame), undefined, `${what}: the move played`);
         // One step of the text's undo takes it back.
         await page.focus('#session');

@@ -58,7 +58,7 @@ export class PictureEdit {
     this.onPick = onPick;   // onPick(point | null), whenever the picked point or its line changes
     this.points = [];
     this.picked = null;      // the picked point's line
-    this.dragging = null;    // { point, ms } or { point, value, from, y, now, step } while a point is dragged
+    this.dragging = null;    // { point, ms } or { point, value, from, y, wanted, now, step, scale } while a point is dragged
     this.dragged = false;    // a drag just ended: the click that follows plays nothing
     this.value = 'beat';     // the value Alt+↑ and Alt+↓ move, where the picked event has it
     this.shown = null;       // { line, value }: the value shown beside its point after a key moved it
@@ -293,7 +293,9 @@ export class PictureEdit {
       this.refresh();
     }
     const { name, unit } = VALUES[value];
-    this.say(`Line ${point.line}: channel ${point.channel}'s ${name} now ${text} ${unit}.`);
+    const stopped = Math.abs(held - Math.round(wanted / step) * step) > step / 2;
+    this.say(`Line ${point.line}: channel ${point.channel}'s ${name} now ${text} ${unit}` +
+      `${stopped ? ', as far as the engine plays it as written' : ''}.`);
     return held;
   }
 
@@ -371,8 +373,8 @@ export class PictureEdit {
     if (!dragging) return;
     if (dragging.value) {
       const values = this.valuesOf(dragging.point.spec);
-      const wanted = dragging.from + (dragging.y - y) * dragging.scale.perUnit;
-      dragging.now = heldValue(wanted, dragging.step, rangeOf(dragging.value, values, framesPerSecond / 2));
+      dragging.wanted = dragging.from + (dragging.y - y) * dragging.scale.perUnit;
+      dragging.now = heldValue(dragging.wanted, dragging.step, rangeOf(dragging.value, values, framesPerSecond / 2));
     } else {
       dragging.ms = Math.max(0, Math.round(ms / 10) * 10);
     }
@@ -388,7 +390,7 @@ export class PictureEdit {
     // A press that moved the value by less than its step changes nothing.
     if (dragging.value) {
       if (valueText(dragging.now, dragging.step) !== valueText(dragging.from, dragging.step))
-        this.setValue(point, dragging.value, dragging.now, dragging.step);
+        this.setValue(point, dragging.value, dragging.wanted, dragging.step);
       else this.paint();
     } else if (dragging.ms !== point.ms) {
       this.moveTo(point, dragging.ms);
