@@ -2,8 +2,9 @@
 # The studio page's stage: builds the page (scripts/web.sh), installs the
 # browser test's node modules, and runs the page in Debian's chromium,
 # headless, against the out.wav files and the messages of this machine's
-# player; then its compressed downloads against the player's FLAC, Ogg and
-# MP3 files (tests/web/formats_test.mjs).
+# player; then the values of events moved in its picture
+# (tests/web/picture_values_test.mjs); then its compressed downloads against
+# the player's FLAC, Ogg and MP3 files (tests/web/formats_test.mjs).
 #
 #   scripts/web_test.sh [HOST_BUILD]
 #
@@ -65,6 +66,9 @@ say "testing the page in $(chromium --version 2>/dev/null | head -n 1 || echo ch
 node --test-reporter=spec "$root/tests/web/studio_test.mjs" --page "$root/build/web-hooked" --shipped "$root/build/web" \
   --expected "$expected" \
   --player "$host/player/tono-run" --modules "$modules/node_modules"
+say "testing the values moved in the picture"
+node --test-reporter=spec "$root/tests/web/picture_values_test.mjs" --page "$root/build/web-hooked" \
+  --modules "$modules/node_modules"
 say "testing the compressed downloads"
 # Their frames are read back with this machine's libsndfile.
 g++ -std=c++20 -O2 "$root/tests/web/decode_sound.cpp" -lsndfile -o "$modules/decode_sound"

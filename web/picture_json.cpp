@@ -74,6 +74,19 @@ std::string pictureJson(const player::PlotLayout& layout) {
     json.key("left").number(layout.axis.left).key("right").number(layout.axis.right);
     json.key("start").number(layout.axis.start).key("end").number(layout.axis.end);
     json.endObject();
+    // Each value panel's frame and the canvas y of two of its values.
+    json.key("panels").beginArray();
+    for (const player::PlotPanel& panel : layout.panels) {
+        json.beginObject().key("quantity").string(player::quantityName(panel.quantity));
+        json.key("top").number(panel.top).key("bottom").number(panel.bottom);
+        json.key("lo").number(panel.lo).key("hi").number(panel.hi);
+        json.key("yLo").number(panel.yLo).key("yHi").number(panel.yHi).endObject();
+    }
+    json.endArray();
+    json.key("channels").beginArray();
+    for (const player::PlotChannel& channel : layout.channels)
+        json.beginObject().key("num").integer(channel.num).key("colour").string(player::colourText(channel.colour)).endObject();
+    json.endArray();
     json.key("ops").beginArray();
     for (const player::PlotOp& op : layout.ops) putOp(json, op);
     json.endArray().endObject();

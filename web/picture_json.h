@@ -9,6 +9,8 @@
 namespace studio {
 
 // The layout as { width, height, axis: { left, right, start, end },
+// panels: [ { quantity: "beat" | "carrier" | "amplitude", top, bottom, lo,
+// hi, yLo, yHi } ], channels: [ { num, colour } ],
 // ops: [ { op: "fill" | "stroke" | "rect" | "clip" | "unclip" | "text", ... } ] }.
 std::string pictureJson(const player::PlotLayout& layout);
 

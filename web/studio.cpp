@@ -15,6 +15,7 @@
 #include "session_load.h"
 #include "session_report.h"
 #include "session_time.h"
+#include "spec_values.h"
 #include "wav_header.h"
 #include "zoverar.h"
 
@@ -121,6 +122,8 @@ const char* studio_text(int32_t size) {
     while (lines.readLine(line)) text += line;
     return answer(std::move(text));
 }
+
+const char* studio_spec_values(int32_t size) { return answer(studio::specValues(given(size))); }
 
 const char* studio_clock_text(int32_t frames) { return answer(player::clockText(frames, player::framesPerSecond)); }
 

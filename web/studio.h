@@ -70,6 +70,20 @@ const char *studio_picture(int32_t size);
  */
 const char *studio_text(int32_t size);
 
+/*
+ * The values the engine plays for the first `size` bytes of the room taken
+ * as an event line's spec (a leading '~' allowed), for placing the event on
+ * the picture's value panels:
+ *
+ *   { "kind": "tone" | "pulse" | "noise" | "silence", "carrier", "beat",
+ *     "rate", "amplitude" } or { "kind": "recording" }
+ *
+ * in hertz and in percent of full scale, each held to the engine's limits
+ * as it plays it (0 for a value the kind has not); null for a text that the
+ * engine refuses. The loaded session is left as it is.
+ */
+const char *studio_spec_values(int32_t size);
+
 /* The clock text the player prints for `frames` frames: "h:mm:ss.mmm". */
 const char *studio_clock_text(int32_t frames);
 

@@ -201,6 +201,15 @@ const char* opName(PlotOpKind kind) {
     return "";
 }
 
+const char* quantityName(PlotQuantity quantity) {
+    switch (quantity) {
+        case PlotQuantity::beat: return "beat";
+        case PlotQuantity::carrier: return "carrier";
+        case PlotQuantity::amplitude: return "amplitude";
+    }
+    return "";
+}
+
 std::string colourText(PlotColour colour) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.r, colour.g, colour.b);
@@ -240,6 +249,15 @@ PlotLayout plotLayout(const tono_schedule_view& view, int32_t endFrames, const c
     fitRange(amplitudes, 100, panels[2].lo, panels[2].hi);
     panels[2].lo = 0;
     panels[2].hi = std::max(panels[2].hi, 108.0);
+
+    constexpr PlotQuantity quantities[3] = {PlotQuantity::beat, PlotQuantity::carrier, PlotQuantity::amplitude};
+    for (int i = 0; i < 3; ++i) {
+        const Panel& panel = panels[i];
+        layout.panels.push_back(
+            {quantities[i], panel.top, panel.bottom, panel.lo, panel.hi, panel.y(panel.lo), panel.y(panel.hi)});
+    }
+    for (size_t c = 0; c < curves.channels.size(); ++c)
+        layout.channels.push_back({curves.channels[c].num, channelColour(c)});
 
     const bool withHours = endFrames / view.rate >= 3600;
     const std::vector<Tick> times = timeTicks(axis.start, axis.end, 10, withHours);

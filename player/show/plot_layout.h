@@ -70,10 +70,37 @@ struct PlotAxis {
     double start = 0, end = 0;   // seconds
 };
 
+// What a value panel shows: the beat (with a pulse's rate) and the carrier
+// in hertz, the amplitude in percent of full scale.
+enum class PlotQuantity { beat, carrier, amplitude };
+
+// The quantity's name as a web page calls it: "beat", "carrier" or "amplitude".
+const char* quantityName(PlotQuantity quantity);
+
+// Where a value panel lies on the canvas and how its values map to canvas y,
+// for finding the value at a point of the picture: value `lo` is drawn at
+// `yLo`, `hi` at `yHi`, and values between in proportion.
+struct PlotPanel {
+    PlotQuantity quantity = PlotQuantity::beat;
+    double top = 0, bottom = 0;  // the panel's frame, canvas y
+    double lo = 0, hi = 0;       // values
+    double yLo = 0, yHi = 0;     // canvas y
+};
+
+// A channel's line colour, as its lines and its legend entry are drawn.
+struct PlotChannel {
+    int32_t num = 0;
+    PlotColour colour{0, 0, 0};
+};
+
+// The painters paint `ops` alone; `axis`, `panels` and `channels` tell a
+// page what the picture's points stand for.
 struct PlotLayout {
     double width = plotWidth, height = plotHeight;
     PlotAxis axis;
-    std::vector<PlotOp> ops;  // painted in order
+    std::vector<PlotPanel> panels;      // top to bottom
+    std::vector<PlotChannel> channels;  // in ascending channel number
+    std::vector<PlotOp> ops;            // painted in order
 };
 
 // The picture of the session: beat, carrier and amplitude against time, one

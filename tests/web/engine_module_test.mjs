@@ -187,6 +187,12 @@ test("the picture: the player's plot as a display list, its title any text, its 
     assert.ok(picture.ops.every((op) => kinds.has(op.op)), name);
     assert.ok(picture.ops.some((op) => op.op === 'text' && op.text === title), `${name}: the title`);
     assert.equal(Math.round(picture.axis.end * 44100), report.frames, `${name}: the axis's end`);
+    // Each value panel's frame is the one drawn, with the scale of its values.
+    const frames = picture.ops.filter((op) => op.op === 'rect');
+    assert.deepEqual(picture.panels.map(({ quantity, top, bottom }) => [quantity, top, bottom]),
+      ['beat', 'carrier', 'amplitude'].map((quantity, at) => [quantity, frames[at].y, frames[at].y + frames[at].h]), name);
+    assert.ok(picture.panels.every((panel) => panel.hi > panel.lo && panel.yHi < panel.yLo), `${name}: the scales`);
+    assert.equal(picture.channels.length, new Set(picture.channels.map((channel) => channel.num)).size, name);
     // Drawing the picture moves nothing: the frames are still the file's.
     const want = fs.readFileSync(path.join(expected, name.replace(/\.txt$/, '.wav')));
     assert.equal(firstDifferentFrame(studio, block, want, 44), -1, `${name}: the frames after the picture`);
@@ -215,5 +221,37 @@ test("a file's bytes read as the player reads its text, and the engine's clock a
     assert.equal(studio.clockText(report.frames), report.lengthText, `${name}: the clock text of its length`);
   }
   assert.equal(studio.clockText(44100 * 3723 + 22050), '1:02:03.500');
+  studio.free();
+});
+
+test("a spec's values as the engine plays them, held to its limits, and the loaded session left as it was", async () => {
+  const none = { carrier: 0, beat: 0, rate: 0, amplitude: 0 };
+  const cases = [
+    ['a tone', '200+10/40', { kind: 'tone', ...none, carrier: 200, beat: 10, amplitude: 40 }],
+    ['a slide to a note with a falling beat', '~A3-4/20', { kind: 'tone', ...none, carrier: 220, beat: -4, amplitude: 20 }],
+    ['a pulse', '300@4/30', { kind: 'pulse', ...none, carrier: 300, rate: 4, amplitude: 30 }],
+    ['a noise', 'pink/20', { kind: 'noise', ...none, amplitude: 20 }],
+    ['a silence', '~-', { kind: 'silence', ...none }],
+    ['an amplitude above full scale', '200/250', { kind: 'tone', ...none, carrier: 200, amplitude: 100 }],
+    ['a carrier beyond half the rate', '30000/10', { kind: 'tone', ...none, carrier: 22050, amplitude: 10 }],
+    ['a recording', 'surf.flac/50', { kind: 'recording' }],
+    ['a tone without its amplitude', '200+10', null],
+    ['no text', '', null],
+    ['no voice', 'x', null],
+  ];
+  const name = namesIn(examples)[0];
+  const studio = await newStudio(module);
+  studio.load(fs.readFileSync(path.join(examples, name)));
+  for (const [what, spec, want] of cases) {
+    const got = studio.specValues(spec);
+    if (want === null || want.kind === 'recording') { assert.deepEqual(got, want, what); continue; }
+    assert.deepEqual(Object.keys(got).sort(), Object.keys(want).sort(), what);
+    assert.equal(got.kind, want.kind, what);
+    // The engine's fixed point: a few millionths of a hertz or a percent off.
+    for (const key of ['carrier', 'beat', 'rate', 'amplitude'])
+      assert.ok(Math.abs(got[key] - want[key]) < 1e-4, `${what}: ${key} ${got[key]}, not ${want[key]}`);
+  }
+  const want = fs.readFileSync(path.join(expected, name.replace(/\.txt$/, '.wav')));
+  assert.equal(firstDifferentFrame(studio, block, want, 44), -1, `${name}: the frames after the values were asked`);
   studio.free();
 });

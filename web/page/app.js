@@ -568,7 +568,7 @@ ui.plot.addEventListener('click', (event) => {
   playFrom(frame);
 });
 
-// A press on an event's point picks it, and dragging moves it in time.
+// A press on an event's point picks it, and dragging moves it in time or in its value.
 ui.plot.addEventListener('pointerdown', (event) => {
   if (!plot.picture || !pictureEdit.down(plot.pictureX(event.clientX), plot.pictureY(event.clientY))) return;
   ui.plot.setPointerCapture(event.pointerId);
@@ -583,8 +583,8 @@ ui.plot.addEventListener('pointermove', (event) => {
   if (pictureEdit.dragging) {
     const { left, right, start, end } = plot.picture.axis;
     const x = Math.min(Math.max(plot.pictureX(event.clientX), left), right);
-    pictureEdit.move((start + (x - left) / (right - left) * (end - start)) * 1000);
-    plot.setHover(plot.frameAt(x));
+    pictureEdit.move((start + (x - left) / (right - left) * (end - start)) * 1000, plot.pictureY(event.clientY));
+    plot.setHover(pictureEdit.draggingValue ? null : plot.frameAt(x));
     return;
   }
   const x = plot.pictureX(event.clientX), { left, right } = plot.picture.axis;

@@ -77,6 +77,15 @@ class Studio {
     return this.#answer(this.#live().studio_picture(bytes.length));
   }
 
+  // The values the engine plays for an event line's spec text: { kind,
+  // carrier, beat, rate, amplitude } in hertz and percent, held to its
+  // limits; null for a text it refuses. The loaded session stays as it is.
+  specValues(spec) {
+    const bytes = encodeUtf8(String(spec));
+    this.#give(bytes);
+    return this.#answer(this.#live().studio_spec_values(bytes.length));
+  }
+
   // Moves the session, and the dither, on as if `frames` had been rendered.
   skip(frames) {
     this.#live().studio_skip(frameCount(frames, 0x7fffffff));

@@ -153,8 +153,11 @@ export class SessionPlot {
   }
 
   setCursor(frame) { this.cursorFrame = frame; this.paintCursor(); }
-  // points: [{ x, y, picked }], the event lines' points, in the picture's units.
-  setPoints(points) { this.points = points; this.paintCursor(); }
+  // points: [{ x, y, picked, dot, colour, keyed }], the event lines' points
+  // in the picture's units: a diamond each on the time rows, a dot in its
+  // channel's colour for each value on a panel (keyed: the one the keys
+  // move); label: { x, y, text } beside a value being moved, or null.
+  setPoints(points, label = null) { this.points = points; this.label = label; this.paintCursor(); }
 
   // The picture's units in one CSS pixel as shown.
   unitsPerPixel() {
@@ -204,20 +207,119 @@ export class SessionPlot {
       context.fillText(label, left + 6, top + 15);
     }
     if (this.chosenFrame !== null) line(this.chosenFrame, 'rgba(31, 95, 153, 0.65)', [5, 4], 1.5);
-    // The event lines' points, a diamond each, the picked one larger.
+    // The event lines' points: the values' dots first, so that a diamond
+    // stays whole where a value at the top of the beat panel meets its row.
     const unit = this.unitsPerPixel();
-    for (const point of this.points ?? []) {
-      const r = (point.picked ? 6 : 4) * unit;
-      context.beginPath();
-      context.moveTo(point.x, point.y - r);
-      context.lineTo(point.x + r, point.y);
-      context.lineTo(point.x, point.y + r);
-      context.lineTo(point.x - r, point.y);
-      context.closePath();
-      context.fillStyle = point.picked ? '#f0a020' : 'rgba(31, 95, 153, 0.8)';
-      context.fill();
-      if (point.picked) { context.strokeStyle = '#1e2328'; context.lineWidth = unit; context.setLineDash([]); context.stroke(); }
-    }
+    const points = this.points ?? [];
+    if (this.label) paintGuide(context, this.label, unit);
+    paintDots(context, points.filter((point) => point.dot), unit, (picture.axis.right - picture.axis.left) / unit);
+    paintDiamonds(context, points.filter((point) => !point.dot), unit);
     if (this.cursorFrame !== null) line(this.cursorFrame, '#c0392b', [], 2);
+    if (this.label) paintLabel(context, this.label, unit, picture.axis);
   }
+}
+
+// Each event line's diamond on the time rows, the picked one larger; in
+// one path, as a session may have thousands (each closed by a line back to
+// its start: chromium's closePath takes longer the more the path holds).
+function paintDiamonds(context, diamonds, unit) {
+  const path = (list, r) => {
+    context.beginPath();
+    for (const { x, y } of list) {
+      context.moveTo(x, y - r);
+      context.lineTo(x + r, y);
+      context.lineTo(x, y + r);
+      context.lineTo(x - r, y);
+      context.lineTo(x, y - r);
+    }
+  };
+  path(diamonds.filter((point) => !point.picked), 4 * unit);
+  context.fillStyle = 'rgba(31, 95, 153, 0.8)';
+  context.fill();
+  path(diamonds.filter((point) => point.picked), 6 * unit);
+  context.closePath();
+  context.fillStyle = '#f0a020';
+  context.fill();
+  context.strokeStyle = '#1e2328';
+  context.lineWidth = unit;
+  context.setLineDash([]);
+  context.stroke();
+}
+
+// The values' points on their panels: a dot in its channel's colour, ringed
+// in white so that it stands out on its own line, drawn a colour at a time;
+// where they crowd (more than one to 8 pixels of a panel), smaller and
+// without the ring, so that the curves still show. The picked event's dots
+// are larger and ringed in ink, the one the keys move in amber.
+function paintDots(context, dots, unit, axisPixels) {
+  const crowded = dots.length > 3 * axisPixels / 8;
+  const r = (crowded ? 2 : 3.5) * unit;
+  const byColour = new Map();
+  for (const dot of dots) {
+    if (dot.picked) continue;
+    if (!byColour.has(dot.colour)) byColour.set(dot.colour, []);
+    byColour.get(dot.colour).push(dot);
+  }
+  context.setLineDash([]);
+  for (const [colour, list] of byColour) {
+    context.beginPath();
+    for (const { x, y } of list) {
+      context.moveTo(x + r, y);
+      context.arc(x, y, r, 0, 2 * Math.PI);
+    }
+    context.fillStyle = colour;
+    context.fill();
+    if (crowded) continue;
+    context.lineWidth = 1.5 * unit;
+    context.strokeStyle = '#ffffff';
+    context.stroke();
+  }
+  for (const dot of dots) {
+    if (!dot.picked) continue;
+    const picked = 5.5 * unit;
+    context.beginPath();
+    context.arc(dot.x, dot.y, picked, 0, 2 * Math.PI);
+    context.fillStyle = dot.colour;
+    context.fill();
+    context.lineWidth = 2 * unit;
+    context.strokeStyle = dot.keyed ? '#f0a020' : '#1e2328';
+    context.stroke();
+    if (!dot.keyed) continue;
+    context.beginPath();
+    context.arc(dot.x, dot.y, picked + 2.5 * unit, 0, 2 * Math.PI);
+    context.lineWidth = unit;
+    context.strokeStyle = '#1e2328';
+    context.stroke();
+  }
+}
+
+// While a value is dragged, a dashed line from where it was to its point.
+function paintGuide(context, label, unit) {
+  if (label.from === null || label.from === undefined) return;
+  context.beginPath();
+  context.moveTo(label.x, label.from);
+  context.lineTo(label.x, label.y);
+  context.setLineDash([4 * unit, 3 * unit]);
+  context.lineWidth = 1.5 * unit;
+  context.strokeStyle = '#1e2328';
+  context.stroke();
+  context.setLineDash([]);
+}
+
+// The value being moved, in a label to the right of its point (to the left
+// near the axis's end), at a size that reads as shown.
+function paintLabel(context, label, unit, axis) {
+  context.font = `600 ${13 * unit}px sans-serif`;
+  const width = context.measureText(label.text).width + 12 * unit, height = 22 * unit;
+  const gap = 12 * unit;
+  const left = label.x + gap + width > axis.right ? label.x - gap - width : label.x + gap;
+  const top = label.y - height / 2;
+  context.fillStyle = 'rgba(255, 255, 255, 0.94)';
+  context.fillRect(left, top, width, height);
+  context.strokeStyle = '#1e2328';
+  context.lineWidth = unit;
+  context.strokeRect(left, top, width, height);
+  context.fillStyle = '#1e2328';
+  context.textBaseline = 'middle';
+  context.fillText(label.text, left + 6 * unit, label.y);
 }

@@ -254,6 +254,51 @@ TEST(PlotLayout, CaptionsFollowTheSession) {
     }
 }
 
+// Each value panel's scale gives back the values that its lines are drawn
+// at, its frame is the one drawn, and the channels come with the colours of
+// their lines: what a page needs to read a value off the picture.
+TEST(PlotLayout, PanelScalesGiveBackTheValuesOfTheirLines) {
+    const LaidOut laid("1 0 200+10/50\n2 0 300@4/25\n");
+    const PlotLayout& layout = laid.layout;
+    struct Want {
+        const char* quantity;
+        double first, second;  // the value of channel 1's line and of channel 2's
+    };
+    const Want wants[] = {{"beat", 10, 4}, {"carrier", 200, 300}, {"amplitude", 50, 25}};
+    ASSERT_EQ(layout.panels.size(), std::size(wants));
+
+    std::vector<const PlotOp*> frames;
+    std::vector<double> firstY(3, NAN), secondY(3, NAN);
+    int panel = -1;
+    bool inPanel = false;  // the legend's samples of the lines are outside the panels
+    for (const PlotOp& op : layout.ops) {
+        if (op.op == PlotOpKind::rect) frames.push_back(&op);
+        if (op.op == PlotOpKind::clip) ++panel;
+        if (op.op == PlotOpKind::clip || op.op == PlotOpKind::unclip) inPanel = op.op == PlotOpKind::clip;
+        if (!inPanel || op.op != PlotOpKind::stroke) continue;
+        const double y = op.paths.at(0).at(1).y;  // flat lines: any point will do
+        if (op.colour == firstChannel) firstY[panel] = y;
+        if (op.colour == secondChannel) secondY[panel] = y;
+    }
+    ASSERT_EQ(frames.size(), 3u);
+    for (size_t i = 0; i < std::size(wants); ++i) {
+        const PlotPanel& p = layout.panels[i];
+        SCOPED_TRACE(wants[i].quantity);
+        EXPECT_STREQ(quantityName(p.quantity), wants[i].quantity);
+        EXPECT_DOUBLE_EQ(p.top, frames[i]->y);
+        EXPECT_DOUBLE_EQ(p.bottom, frames[i]->y + frames[i]->h);
+        EXPECT_LT(p.yHi, p.yLo) << "higher values stand higher";
+        const auto valueAt = [&p](double y) { return p.lo + (y - p.yLo) / (p.yHi - p.yLo) * (p.hi - p.lo); };
+        EXPECT_NEAR(valueAt(firstY[i]), wants[i].first, 1e-4);
+        EXPECT_NEAR(valueAt(secondY[i]), wants[i].second, 1e-4);
+    }
+    ASSERT_EQ(layout.channels.size(), 2u);
+    EXPECT_EQ(layout.channels[0].num, 1);
+    EXPECT_EQ(layout.channels[0].colour, firstChannel);
+    EXPECT_EQ(layout.channels[1].num, 2);
+    EXPECT_EQ(layout.channels[1].colour, secondChannel);
+}
+
 TEST(PlotLayout, ColourText) {
     EXPECT_EQ(colourText({31, 119, 180}), "#1f77b4");
     EXPECT_EQ(colourText({0, 0, 255}), "#0000ff");
