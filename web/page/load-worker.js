@@ -1,11 +1,13 @@
 // Reads the session as the player would, off the page's thread, so that a
 // long session never holds up typing: loads it into a fresh engine instance
 // and answers with the load's report and, for a session that plays, its
-// picture. The page ends this Worker when a newer text makes the answer
-// useless, and starts another.
+// picture. The keeper (keeper-worker.js) ends this Worker when a newer text
+// makes the answer useless, and starts another.
 //
 // In:  { module } once, then { id, bytes, title }
-// Out: { id, report, picture, pictureFault } or { id, error }
+// Out: { id, report, picture, pictureFault, bytes } or { id, error }; the
+//      bytes read come back, handed over rather than copied, for playing and
+//      saving what the report describes.
 
 import { newStudio } from './engine.js';
 
@@ -23,7 +25,7 @@ self.onmessage = async ({ data }) => {
     if (report.ok) {
       try { picture = studio.picture(title); } catch (error) { pictureFault = String(error && error.message || error); }
     }
-    self.postMessage({ id, report, picture, pictureFault });
+    self.postMessage({ id, report, picture, pictureFault, bytes }, [bytes.buffer]);
   } catch (error) {
     self.postMessage({ id, error: String(error && error.message || error) });
   } finally {
