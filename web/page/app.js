@@ -92,7 +92,7 @@ async function reload() {
   if (!state.compiled) return;
   let answer;
   try {
-    answer = await keeper.read(state.name);
+    answer = await keeper.read(state.name, { scale: window.devicePixelRatio || 1, shownWidth: ui.plot.getBoundingClientRect().width });
   } catch (error) {
     if (load === state.loads) ui.summary.textContent = `The session could not be read: ${error.message}`;
     return;

@@ -5,7 +5,7 @@
 // answers with are handed over, not copied.
 //
 // In:  { module } once; { set: text, bytes } and { change: [from, to, inserted, ...] }
-//      as the text changes; { id, ask: 'read', title }, { id, ask: 'keep', name, edited,
+//      as the text changes; { id, ask: 'read', title, paint }, { id, ask: 'keep', name, edited,
 //      store, most } and { id, ask: 'text' }
 // Out: { id, answer } (see TextKeeper's read, keep and textBytes) or { id, error }
 
@@ -16,7 +16,7 @@ import { newStudio } from './engine.js';
 const keeper = new TextKeeper();
 
 const asks = {
-  read: ({ title }) => keeper.read(title),
+  read: ({ title, paint }) => keeper.read(title, paint),
   keep: (options) => keeper.keep(options),
   text: () => keeper.textBytes(),
 };
@@ -24,7 +24,8 @@ const asks = {
 async function answer(id, ask, data) {
   try {
     const found = await asks[ask](data);
-    self.postMessage({ id, answer: found }, found && found.bytes ? [found.bytes.buffer] : []);
+    const handed = [found?.bytes?.buffer, found?.picture?.painted?.bitmap].filter(Boolean);
+    self.postMessage({ id, answer: found }, handed);
   } catch (error) {
     self.postMessage({ id, error: String(error && error.message || error) });
   }

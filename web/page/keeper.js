@@ -49,7 +49,7 @@ class KeeperWorker {
     });
   }
 
-  read(title) { return this.#ask('read', { title }); }
+  read(title, paint) { return this.#ask('read', { title, paint }); }
   keep(options) { return this.#ask('keep', options); }
   textBytes() { return this.#ask('text'); }
 }
@@ -61,7 +61,7 @@ class KeeperInPage {
   useEngine(module, engine) { this.keeper.useReader(new InPageReader(module, engine)); }
   set(text, bytes = null) { this.keeper.set(text, bytes); }
   change(changes) { this.keeper.change(changes); }
-  read(title) { return this.keeper.read(title); }
+  read(title, paint) { return this.keeper.read(title, paint); }
   keep(options) { return this.keeper.keep(options); }
   async textBytes() { return this.keeper.textBytes(); }
 }

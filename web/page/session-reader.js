@@ -38,7 +38,8 @@ export class SessionReader {
   // Resolves with { report, picture, pictureFault, bytes }, or with null
   // when a newer read overtook this one. `bytes` are handed to the Worker,
   // which hands them back in the answer: they must fill a buffer of their own.
-  read(bytes, title) {
+  // paint: the size the picture is shown at (see picture-painting.js).
+  read(bytes, title, paint) {
     if (this.pending) {
       this.pending.resolve(null);
       this.pending = null;
@@ -50,7 +51,7 @@ export class SessionReader {
     const id = ++this.reads;
     return new Promise((resolve, reject) => {
       this.pending = { id, resolve, reject };
-      worker.postMessage({ id, bytes, title }, [bytes.buffer]);
+      worker.postMessage({ id, bytes, title, paint }, [bytes.buffer]);
     });
   }
 }
