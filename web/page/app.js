@@ -11,7 +11,7 @@ import { EncodedRender, MemoryFile, PickedFile, canStreamToFile, pickFile, forma
   COMPRESSED_ADVICE } from './formats.js';
 import { startKeeper } from './keeper.js';
 import { latestKept } from './keep.js';
-import { MOST_ADDRESS_LENGTH, canCarry, fragmentOf, sessionOf } from './address.js';
+import { MOST_ADDRESS_LENGTH, canCarry, sessionOf } from './address.js';
 import { PURPOSES, sessionText as writtenSession } from './new-session.js';
 import { PictureEdit } from './picture-edit.js';
 import { PointForm } from './point-form.js';
