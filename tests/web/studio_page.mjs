@@ -73,13 +73,14 @@ export async function setSessionText(page, text) {
     carried.setData('text/plain', value);
     content.dispatchEvent(new ClipboardEvent('paste', { clipboardData: carried, bubbles: true, cancelable: true }));
   }, text);
-  // The editor draws the lines in view, which after a paste are the last.
-  const lines = text.split('\n');
-  const shown = lines.length > 100 ? lines.slice(-20).join('\n') : text;
+  // The editor draws the lines in view, which after a paste are the last,
+  // each line end as a line of its own, whichever it was.
+  const lines = text.replace(/\r\n?/g, '\n').split('\n');
+  const shown = (lines.length > 100 ? lines.slice(-20) : lines).join('\n');
   await page.waitForFunction((value, whole) => {
     const seen = window.studioProbe.editorText();
     return whole ? seen === value : seen.endsWith(value);
-  }, { timeout: 20000 }, shown, shown === text);
+  }, { timeout: 20000 }, shown, lines.length <= 100);
 }
 
 // Chooses a bundled example and waits until the editor holds `text`.

@@ -363,6 +363,72 @@ test('a session too long for an address says so and offers Save text', ONE_PAGE,
   });
 });
 
+// The text that is read, saved and kept is a copy that follows the editor's
+// changes in a Worker: each kind of change must leave the copy as the editor
+// shows the text, CRLF line ends and changes in several places at once too.
+test('each kind of edit reaches what is read, saved, downloaded and kept', ONE_PAGE, async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'studio-edits-'));
+  const file = path.join(folder, 'evening.txt');
+  writeFileSync(file, '# kept in the Worker\r\n1 0 200+10/40\r\n1 3000 ~200+6/40\r\n1 9000 ~-\r\n');
+  const keys = (page, ...presses) => presses.reduce((done, press) => done.then(async () => {
+    const [modifier, key] = press.includes('+') ? press.split('+') : [null, press];
+    if (modifier) await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    if (modifier) await page.keyboard.up(modifier);
+  }), page.focus('#session'));
+  const edits = [
+    ['a line typed at the end', async (page) => { await keys(page, 'Control+End'); await page.keyboard.type('2 12000 ~pink/10'); }],
+    // Tab over two lines indents both in one change.
+    ['two lines indented at once', (page) => keys(page, 'Control+Home', 'ArrowDown', 'Shift+ArrowDown', 'Shift+ArrowRight', 'Tab')],
+    ['a line deleted in the middle', (page) => keys(page, 'Control+Home', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Shift+ArrowDown', 'Backspace')],
+    ['undo', (page) => keys(page, 'Control+z')],
+    ['a paste over everything, with CRLF line ends', (page) => setSessionText(page, '# pasted\r\n1 0 300+8/20\r\n1 5000 ~-\r\n')],
+  ];
+  const savedText = async (page) => {
+    const saved = await captureDownload(chromium.browser, () => page.click('#save-text'), 30);
+    try { return readFileSync(saved.file, 'utf8'); } finally { saved.remove(); }
+  };
+  try {
+    await withStudio(async (page) => {
+      await openThroughInput(page, file);
+      let previous = null;
+      for (const [what, edit] of edits) {
+        await edit(page);
+        await settle(page);
+        const { text } = await snapshot(page);
+        assert.notEqual(text, previous, `${what}: the text did not change`);
+        previous = text;
+        assert.equal(await savedText(page), text, `${what}: Save text saved another text`);
+        const native = runNative(options.player, text, { quiet: true });
+        assert.equal(native.status, 0, `${what}: tono-run refuses the fixture: ${native.stderr}`);
+        assert.equal(await page.$eval('#length', (length) => length.textContent),
+          clockOf(wavFrameCount(native.wav)), `${what}: the length shown is not that of the text`);
+      }
+
+      // Download at once after typing, before the pause that reads the
+      // text: the file is the text as typed.
+      await keys(page, 'Control+End');
+      await page.keyboard.type('2 7000 ~white/5');
+      const download = await captureDownload(chromium.browser, () => page.click('#download'), 60);
+      const { text } = await snapshot(page);
+      assert.match(text, /white\/5$/, 'the typing did not reach the text');
+      try {
+        const native = runNative(options.player, text, { quiet: true });
+        assert.equal(framesDiffer(readFileSync(download.file), native.wav), null, 'out.wav is not the text as typed');
+      } finally {
+        download.remove();
+      }
+
+      await settle(page, 1500);
+      await page.reload({ waitUntil: 'load' });
+      await studioReady(page);
+      assert.equal((await snapshot(page)).text, text, 'the text kept is not the text as edited');
+    });
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
 const activeId = (page) => page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName);
 const noteOf = (page) => page.$eval('#download-note', (note) => note.textContent);
 

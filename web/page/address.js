@@ -27,10 +27,40 @@ function fromBase64Url(text) {
 
 export const canCarry = () => typeof CompressionStream === 'function' && typeof DecompressionStream === 'function';
 
-// The fragment (without "#") that carries `text` under `name`.
-export async function fragmentOf(name, text) {
-  const packed = await through(new CompressionStream('deflate-raw'), new TextEncoder().encode(text));
-  return `n=${encodeURIComponent(name)}&s=${toBase64Url(packed)}`;
+// The text in pieces of this many characters, coded and compressed one at a
+// time, so that a long text is never coded whole for an address it cannot fit.
+const PIECE = 1 << 16;
+
+// The fragment (without "#") that carries `text` under `name`; with `most`,
+// null as soon as the compressed text shows that the fragment would be
+// longer than `most` characters, before the rest of the text is compressed.
+export async function fragmentOf(name, text, most = Infinity) {
+  const head = `n=${encodeURIComponent(name)}&s=`;
+  // URL-safe base64 without padding: four characters for three bytes.
+  const mostPacked = Math.floor((most - head.length) * 3 / 4);
+  if (mostPacked < 0) return null;
+  let at = 0;
+  const pieces = new ReadableStream({
+    pull(controller) {
+      if (at >= text.length) { controller.close(); return; }
+      controller.enqueue(text.slice(at, at + PIECE));
+      at += PIECE;
+    },
+  }, { highWaterMark: 0 });
+  const reader = pieces.pipeThrough(new TextEncoderStream()).pipeThrough(new CompressionStream('deflate-raw')).getReader();
+  const chunks = [];
+  let length = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    length += value.length;
+    if (length > mostPacked) { await reader.cancel(); return null; }
+    chunks.push(value);
+  }
+  const packed = new Uint8Array(length);
+  let offset = 0;
+  for (const chunk of chunks) { packed.set(chunk, offset); offset += chunk.length; }
+  return head + toBase64Url(packed);
 }
 
 // { name, text } of a fragment that carries a session, null for one that

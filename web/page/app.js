@@ -9,9 +9,9 @@ import { Playback, hasAudioWorklet } from './playback.js';
 import { WavRender } from './download.js';
 import { EncodedRender, MemoryFile, PickedFile, canStreamToFile, pickFile, formatOf, expectedBytes, sizeText,
   COMPRESSED_ADVICE } from './formats.js';
-import { InPageReader, SessionReader } from './session-reader.js';
-import { keepLatest, latestKept } from './keep.js';
-import { MOST_ADDRESS_LENGTH, canCarry, fragmentOf, sessionOf } from './address.js';
+import { startKeeper } from './keeper.js';
+import { latestKept } from './keep.js';
+import { MOST_ADDRESS_LENGTH, canCarry, sessionOf } from './address.js';
 import { PURPOSES, sessionText as writtenSession } from './new-session.js';
 import { PictureEdit } from './picture-edit.js';
 import { PointForm } from './point-form.js';
@@ -19,9 +19,10 @@ import { installStudioTest } from './studio-test.js';
 
 const RELOAD_DELAY_MS = 150;
 const KEEP_DELAY_MS = 400;
-// Reading and keeping a long text take the page's thread a while (making its
-// whole text, coding it, storing it), so for a long one they wait for a
-// longer pause in typing.
+// Reading and keeping a long text take the keeper's Worker a while (coding
+// the whole text, the engine's reading, storing it), so for a long one they
+// wait for a longer pause in typing rather than start work that the next
+// key makes useless.
 const LONG_TEXT = 1 << 20;
 const LONG_RELOAD_DELAY_MS = 700;
 const LONG_KEEP_DELAY_MS = 3000;
@@ -45,21 +46,25 @@ const state = {
   module: null,          // Promise<WebAssembly.Module>
   compiled: null,        // the module, once compiled
   name: 'session.txt',   // the session's file name, the picture's title
-  bytes: null,           // an opened file's bytes, until the text is edited
   report: null,          // the last load's report
+  loadedBytes: null,     // the bytes that report is of, which play and download take
+  loadedVersion: -1,     // the keeper's version of the text they are
   loads: 0,              // counts loads, so that a late one is dropped
   lastPlay: null,        // Promise<tap> of the play started last
   lastDownload: null,    // Promise<Blob|null> of the download started last
   engine: null,          // the engine module, imported once WebAssembly is known to be there
-  reader: null,          // the SessionReader that loads the text off the page's thread
   chosenFrame: null,
   edited: false,         // the text differs from the file, example or address it came from
   unkept: false,         // an edit not yet in the browser's storage
   example: '',           // the example chosen last, to go back to when a replacement is declined
 };
 
+// The text's copy off the page's thread, which the engine reads and the
+// browser's storage and the address keep.
+const keeper = startKeeper();
 const editor = new SessionEditor(ui.editorHost, {
   labelId: 'session-label', describedBy: 'message-summary', onEdit: textEdited,
+  onChanges: (changes) => keeper.change(changes),
 });
 ui.editorLabel.addEventListener('click', () => editor.focus());
 const plot = new SessionPlot(ui.plot, ui.cursor);
@@ -70,12 +75,6 @@ const pictureEdit = new PictureEdit(plot, editor.view, (text) => { $('edit-note'
 pointForm = new PointForm(pictureEdit, editor.view,
   () => (framesPerMillisecond ? Math.round((state.chosenFrame ?? 0) / framesPerMillisecond) : 0));
 const lacks = [];
-
-// The session's bytes as the engine reads them: the opened file's own, or
-// the text area's text in UTF-8.
-const sessionBytes = () => state.bytes || new TextEncoder().encode(editor.text);
-// What tells one text from another: the opened file's bytes, or the text.
-const textVersion = () => state.bytes || editor.text;
 
 function say(sentence) { lacks.push(sentence); ui.status.textContent = lacks.join(' '); }
 
@@ -90,15 +89,17 @@ function scheduleReload() {
 async function reload() {
   clearTimeout(reloadTimer);
   const load = ++state.loads;
-  if (!state.reader) return;
+  if (!state.compiled) return;
   let answer;
   try {
-    answer = await state.reader.read(sessionBytes(), state.name);
+    answer = await keeper.read(state.name, { scale: window.devicePixelRatio || 1, shownWidth: ui.plot.getBoundingClientRect().width });
   } catch (error) {
     if (load === state.loads) ui.summary.textContent = `The session could not be read: ${error.message}`;
     return;
   }
   if (answer === null || load !== state.loads) return;
+  state.loadedBytes = answer.bytes;
+  state.loadedVersion = answer.version;
   showReport(answer.report, answer.picture);
   if (answer.pictureFault) {
     console.warn('No picture:', answer.pictureFault);
@@ -131,7 +132,7 @@ function showReport(report, picture) {
 // Playback follows the text: a new text that reads cleanly plays on from
 // the moment that was playing; a refused one stops it, saying why.
 function followEdit(report) {
-  if (!playback.playing || state.playingVersion === textVersion()) return;
+  if (!playback.playing || state.playingVersion === state.loadedVersion) return;
   if (!report.ok) {
     playback.stop();
     ui.playNote.classList.add('refused');
@@ -173,21 +174,22 @@ function updateControls() {
 // ---- Opening files and examples ----
 
 // Puts a session in the editor: `bytes` as the player reads them (an opened
-// file's, in any encoding it reads), or else `text`. Opening is a step that
-// undo takes back, but for the text the page opens with; `kept`: the text
-// comes from this browser's storage, and is not written there again.
+// file's, in any encoding it reads, which go to the keeper), or else `text`.
+// Opening is a step that undo takes back, but for the text the page opens
+// with; `kept`: the text comes from this browser's storage, and is not
+// written there again.
 function openSession(name, { bytes = null, text = sessionText(bytes), edited = false, undoable = true, kept = false }) {
   const cancelled = textChanged();
   pictureEdit.pick(null);
   state.name = name;
-  state.bytes = bytes;
   state.edited = edited;
   showName();
   editor.replace(text, { undoable });
+  keeper.set(text, bytes);
   // The note of a download just cancelled stays; an older one goes.
   if (!cancelled) ui.downloadNote.dataset.kind = '';
   reload();
-  if (kept) carryInAddress(name, text);
+  if (kept) carryInAddress(name);
   else scheduleKeep();
 }
 
@@ -343,7 +345,6 @@ function textEdited({ replacedAll = false } = {}) {
     state.example = '';
   }
   const cancelled = textChanged();
-  state.bytes = null;
   state.edited = true;
   showName();
   if (!cancelled) ui.downloadNote.dataset.kind = '';
@@ -391,35 +392,31 @@ function scheduleKeep() {
   keepTimer = setTimeout(keep, isLong() ? LONG_KEEP_DELAY_MS : KEEP_DELAY_MS);
 }
 
-// A file opened and not edited is kept only while it is short: a long one
-// is on the disk it came from, and writing it here would cost more than it
-// saves. What was kept before it goes, as the file replaced it.
-const MOST_UNEDITED_KEPT = 4 << 20;
-
 async function keep() {
-  const text = editor.text, name = state.name, edited = state.edited;
-  await carryInAddress(name, text);
-  try {
-    await keepLatest(edited || text.length <= MOST_UNEDITED_KEPT ? { name, text, edited } : { name, text: null, edited });
-    if (editor.text === text) state.unkept = false;
-  } catch (error) {
-    console.warn('The text could not be kept in this browser:', error && error.message);
-  }
+  const version = keeper.version;
+  const kept = await carryInAddress(state.name, { store: true });
+  if (kept && !kept.problem && kept.version === version && keeper.version === version) state.unkept = false;
 }
 
 // The address carries the session while it fits one; past that it carries
-// none, so that a reload never opens an older text than the one kept.
+// none, so that a reload never opens an older text than the one kept. The
+// keeper compresses the text for it, and stops as soon as it cannot fit.
+// With `store`, the keeper also stores the text in this browser.
 let addressFits = false;
-async function carryInAddress(name, text) {
-  let fragment = '';
-  // A text this long never compresses to fit, and is not worth trying.
-  if (canCarry() && text.length <= 64 * MOST_ADDRESS_LENGTH) {
-    try { fragment = await fragmentOf(name, text); } catch { fragment = ''; }
-  }
+async function carryInAddress(name, { store = false } = {}) {
   const base = location.href.replace(/#.*$/, '');
-  addressFits = fragment !== '' && base.length + 1 + fragment.length <= MOST_ADDRESS_LENGTH;
-  if (editor.text !== text) return;
-  history.replaceState(history.state, '', addressFits ? `${base}#${fragment}` : base);
+  let kept;
+  try {
+    kept = await keeper.keep({ name, edited: state.edited, store, most: canCarry() ? MOST_ADDRESS_LENGTH - base.length - 1 : 0 });
+  } catch (error) {
+    console.warn('The text could not be kept:', error && error.message);
+    return null;
+  }
+  if (kept.problem) console.warn('The text could not be kept in this browser:', kept.problem);
+  if (kept.version !== keeper.version) return kept;
+  addressFits = kept.fragment !== null;
+  history.replaceState(history.state, '', addressFits ? `${base}#${kept.fragment}` : base);
+  return kept;
 }
 
 ui.share.addEventListener('click', async () => {
@@ -449,9 +446,10 @@ window.addEventListener('beforeunload', (event) => {
   if (state.edited && state.unkept) { event.preventDefault(); event.returnValue = ''; }
 });
 
-ui.saveText.addEventListener('click', () => {
+ui.saveText.addEventListener('click', async () => {
   const name = /\.[^.]+$/.test(state.name) ? state.name : state.name + '.txt';
-  saveBlob(new Blob([editor.text], { type: 'text/plain;charset=utf-8' }), name);
+  const { bytes } = await keeper.textBytes();
+  saveBlob(new Blob([bytes], { type: 'text/plain;charset=utf-8' }), name);
 });
 
 // A file dropped anywhere on the page opens as if chosen with Open.
@@ -499,9 +497,9 @@ async function playFrom(frame) {
   if (!state.compiled || !state.report || !state.report.ok || !hasAudioWorklet()) return;
   ui.playNote.textContent = '';
   ui.playNote.classList.remove('refused');
-  state.playingVersion = textVersion();
+  state.playingVersion = state.loadedVersion;
   ui.position.dataset.playFrom = String(frame);
-  const play = playback.play(state.compiled, sessionBytes(), frame);
+  const play = playback.play(state.compiled, state.loadedBytes, frame);
   showOnSystem();
   state.lastPlay = play;
   try {
@@ -663,15 +661,24 @@ function endRendering(note) {
   refocus(ui.cancel, ui.download, ui.downloadNote);
 }
 
-ui.download.addEventListener('click', () => {
-  const report = state.report;
+// A download saves the text as it is now: an edit still waiting for its
+// pause in typing is read at once. Whether the text as it is now was read.
+const isRead = () => state.loadedVersion === keeper.version;
+async function readNow() {
+  await reload();
+  return isRead();
+}
+
+ui.download.addEventListener('click', async () => {
   if (formatOf(ui.format.value).codec !== 0) { downloadEncoded(); return; }
+  if (!isRead() && !(await readNow())) return;
+  const report = state.report;
   if (!state.compiled || !report || !report.ok || report.wavRefusal || render.running || encoded.running) return;
   state.lastDownload = new Promise((resolve) => { finishDownload = resolve; });
   ui.progress.hidden = false;
   ui.cancel.hidden = false;
   renderStarted = performance.now();
-  render.start(state.compiled, sessionBytes(), report.frames);
+  render.start(state.compiled, state.loadedBytes, report.frames);
   updateControls();
   ui.cancel.focus();
 });
@@ -723,8 +730,7 @@ const encoded = new EncodedRender({
 });
 
 async function downloadEncoded() {
-  const report = state.report;
-  if (!state.compiled || !report || !report.ok || render.running || encoded.running || encodedJob) return;
+  if (!state.compiled || !state.report?.ok || render.running || encoded.running || encodedJob) return;
   const format = formatOf(ui.format.value);
   const name = `out.${format.extension}`;
   state.lastDownload = new Promise((resolve) => { finishDownload = resolve; });
@@ -741,13 +747,20 @@ async function downloadEncoded() {
     finishDownload(null);
     return;
   }
+  // Read after the file is picked: picking must follow the click at once.
+  const report = isRead() || (await readNow()) ? state.report : null;
+  if (!report?.ok || render.running || encoded.running || encodedJob) {
+    if (picked) file.abort();
+    finishDownload(null);
+    return;
+  }
   encodedJob = { format, name, file, picked };
   state.lastDownload.then(() => { encodedJob = null; updateControls(); });
   ui.progress.hidden = false;
   ui.cancel.hidden = false;
   renderStarted = performance.now();
   shownPercent = -1;
-  encoded.start(state.compiled, sessionBytes(), report.frames, format, file, name);
+  encoded.start(state.compiled, state.loadedBytes, report.frames, format, file, name);
   updateControls();
   ui.cancel.focus();
 }
@@ -808,9 +821,9 @@ if (typeof WebAssembly !== 'object') {
   state.module.then((module) => {
     state.compiled = module;
     useEngine(state.engine.newStudioSync(module));
-    state.reader = typeof Worker === 'function' ? new SessionReader(module) : new InPageReader(module, state.engine);
+    keeper.useEngine(module, state.engine);
     // Text typed before the engine was there; what the page opens with is read as it opens.
-    if (editor.text) reload();
+    if (editor.view.state.doc.length > 0) reload();
   }, (error) => {
     say(`The studio's engine could not be loaded (${error.message}): reload the page to try again.`);
     clearMessages(ui.messages, ui.summary, 'The session cannot be read until the engine is loaded.');

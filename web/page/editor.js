@@ -63,13 +63,26 @@ function pastedOverAll(transaction) {
   return all;
 }
 
+// What a change did to the text, as flat triples [from, to, inserted, ...]:
+// the range it replaced, counted in the text before it, in ascending order,
+// and the text put there. Only what changed is made into strings, so that a
+// key typed in a long text costs no more than in a short one.
+function changeList(changes) {
+  const list = [];
+  changes.iterChanges((from, to, _fromB, _toB, inserted) => { list.push(from, to, inserted.toString()); });
+  return list;
+}
+
 export class SessionEditor {
   // parent: the element the editor goes in; labelId: the id of its visible
   // label, its accessible name; onEdit({ replacedAll }): called after each
   // change the user makes (not one made by setting `text`), replacedAll
-  // telling whether a paste replaced the whole text.
-  constructor(parent, { labelId, describedBy, onEdit }) {
+  // telling whether a paste replaced the whole text; onChanges(changes):
+  // called first, with what each such change did as [from, to, inserted,
+  // ...] (see changeList), so that a copy of the text elsewhere can follow.
+  constructor(parent, { labelId, describedBy, onEdit, onChanges }) {
     this.onEdit = onEdit;
+    this.onChanges = onChanges;
     this.settingText = false;
     this.textOf = null;
     this.wholeText = '';
@@ -95,15 +108,18 @@ export class SessionEditor {
             spellcheck: 'false', autocorrect: 'off', autocapitalize: 'off', id: 'session',
           }),
           EditorView.updateListener.of((update) => {
-            if (update.docChanged && !this.settingText) this.onEdit?.({ replacedAll: update.transactions.some(pastedOverAll) });
+            if (!update.docChanged || this.settingText) return;
+            this.onChanges?.(changeList(update.changes));
+            this.onEdit?.({ replacedAll: update.transactions.some(pastedOverAll) });
           }),
         ],
       }),
     });
   }
 
-  // The whole text, made once for each version of it: the reading, the
-  // keeping and the address all ask for the same one.
+  // The whole text as one string, made once for each version of it. For a
+  // long text that takes the page's thread a while: the reading, the keeping
+  // and the address work on the keeper's copy instead (keeper.js).
   get text() {
     const doc = this.view.state.doc;
     if (this.textOf !== doc) { this.textOf = doc; this.wholeText = doc.toString(); }

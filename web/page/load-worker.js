@@ -1,19 +1,23 @@
 // Reads the session as the player would, off the page's thread, so that a
 // long session never holds up typing: loads it into a fresh engine instance
 // and answers with the load's report and, for a session that plays, its
-// picture. The page ends this Worker when a newer text makes the answer
-// useless, and starts another.
+// picture. The keeper (keeper-worker.js) ends this Worker when a newer text
+// makes the answer useless, and starts another.
 //
-// In:  { module } once, then { id, bytes, title }
-// Out: { id, report, picture, pictureFault } or { id, error }
+// In:  { module } once, then { id, bytes, title, paint } (paint: the page
+//      canvas's scale and shown width, see picture-painting.js)
+// Out: { id, report, picture, pictureFault, bytes } or { id, error }; the
+//      bytes read come back, handed over rather than copied, for playing and
+//      saving what the report describes.
 
 import { newStudio } from './engine.js';
+import { paintLongPicture } from './picture-painting.js';
 
 let module = null;
 
 self.onmessage = async ({ data }) => {
   if (data.module) { module = data.module; return; }
-  const { id, bytes, title } = data;
+  const { id, bytes, title, paint } = data;
   let studio = null;
   try {
     studio = await newStudio(module);
@@ -23,7 +27,12 @@ self.onmessage = async ({ data }) => {
     if (report.ok) {
       try { picture = studio.picture(title); } catch (error) { pictureFault = String(error && error.message || error); }
     }
-    self.postMessage({ id, report, picture, pictureFault });
+    // Painted here if it would take the page a while; the page paints it otherwise.
+    if (picture) {
+      try { paintLongPicture(picture, paint); } catch (error) { console.warn('The picture is left to the page:', error); }
+    }
+    self.postMessage({ id, report, picture, pictureFault, bytes },
+      picture && picture.painted ? [bytes.buffer, picture.painted.bitmap] : [bytes.buffer]);
   } catch (error) {
     self.postMessage({ id, error: String(error && error.message || error) });
   } finally {

@@ -73,6 +73,24 @@ const painters = {
   text: paintText,
 };
 
+// Paints a display list on a context whose units are the list's, its text
+// at least `leastSize` of them.
+export function paintPicture(context, picture, leastSize) {
+  let depth = 0;
+  for (const op of picture.ops) {
+    const paint = painters[op.op];
+    if (!paint) continue;
+    if (op.op === 'clip') depth++;
+    if (op.op === 'unclip') { if (depth === 0) continue; depth--; }
+    paint(context, op, picture, leastSize);
+  }
+  while (depth-- > 0) context.restore();
+}
+
+// The least size of the picture's text, in its units, when it is shown
+// `shownWidth` CSS pixels wide.
+export const leastTextSize = (picture, shownWidth) => (shownWidth > 0 ? LEAST_TEXT_PX * picture.width / shownWidth : 0);
+
 export class SessionPlot {
   constructor(canvas, overlay) {
     this.canvas = canvas;
@@ -105,20 +123,17 @@ export class SessionPlot {
     const height = picture ? picture.height : this.canvas.height;
     const context = prepare(this.canvas, width, height);
     this.shownWidth = this.canvas.getBoundingClientRect().width;
-    const leastSize = this.shownWidth > 0 ? LEAST_TEXT_PX * width / this.shownWidth : 0;
+    const leastSize = picture ? leastTextSize(picture, this.shownWidth) : 0;
+    const painted = picture?.painted;
     if (!picture) {
       context.fillStyle = '#ffffff';
       context.fillRect(0, 0, width, height);
+    } else if (painted && painted.width === this.canvas.width && painted.height === this.canvas.height &&
+               painted.leastSize === leastSize) {
+      // Painted off the page's thread for this very canvas (picture-painting.js).
+      context.drawImage(painted.bitmap, 0, 0, width, height);
     } else {
-      let depth = 0;
-      for (const op of picture.ops) {
-        const paint = painters[op.op];
-        if (!paint) continue;
-        if (op.op === 'clip') depth++;
-        if (op.op === 'unclip') { if (depth === 0) continue; depth--; }
-        paint(context, op, picture, leastSize);
-      }
-      while (depth-- > 0) context.restore();
+      paintPicture(context, picture, leastSize);
     }
     this.paintCursor();
   }

@@ -1,5 +1,5 @@
-// The page's side of load-worker.js: read(bytes, title) answers with what the
-// Worker found. A read asked for while another is still running ends that
+// The reading side of load-worker.js: read(bytes, title) answers with what
+// the Worker found. A read asked for while another is still running ends that
 // one's Worker at once (its answer could only be dropped), so the newest text
 // is read without waiting for a long old one.
 
@@ -35,9 +35,11 @@ export class SessionReader {
     this.worker = worker;
   }
 
-  // Resolves with { report, picture, pictureFault }, or with null when a
-  // newer read overtook this one.
-  read(bytes, title) {
+  // Resolves with { report, picture, pictureFault, bytes }, or with null
+  // when a newer read overtook this one. `bytes` are handed to the Worker,
+  // which hands them back in the answer: they must fill a buffer of their own.
+  // paint: the size the picture is shown at (see picture-painting.js).
+  read(bytes, title, paint) {
     if (this.pending) {
       this.pending.resolve(null);
       this.pending = null;
@@ -49,7 +51,7 @@ export class SessionReader {
     const id = ++this.reads;
     return new Promise((resolve, reject) => {
       this.pending = { id, resolve, reject };
-      worker.postMessage({ id, bytes, title });
+      worker.postMessage({ id, bytes, title, paint }, [bytes.buffer]);
     });
   }
 }
@@ -66,7 +68,7 @@ export class InPageReader {
       if (report.ok) {
         try { picture = studio.picture(title); } catch (error) { pictureFault = error.message; }
       }
-      return { report, picture, pictureFault };
+      return { report, picture, pictureFault, bytes };
     } finally {
       studio.free();
     }
