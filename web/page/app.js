@@ -6,7 +6,7 @@ import { SessionEditor } from './editor.js';
 import { showMessages, clearMessages } from './messages.js';
 import { SessionPlot } from './plot.js';
 import { Playback, hasAudioWorklet } from './playback.js';
-import { WavRender } from './download.js';
+import { WavRender, workersFor } from './download.js';
 import { EncodedRender, MemoryFile, PickedFile, canStreamToFile, pickFile, formatOf, expectedBytes, sizeText,
   COMPRESSED_ADVICE } from './formats.js';
 import { InPageReader, SessionReader } from './session-reader.js';
@@ -16,6 +16,7 @@ import { PURPOSES, sessionText as writtenSession } from './new-session.js';
 import { PictureEdit } from './picture-edit.js';
 import { PointForm } from './point-form.js';
 import { installStudioTest } from './studio-test.js';
+import { RecordingShelf, filesOfDrop, filesOfInput, offerRecording, sessionAmong } from './recordings.js';
 
 const RELOAD_DELAY_MS = 150;
 const KEEP_DELAY_MS = 400;
@@ -38,7 +39,7 @@ const ui = {
   format: $('download-format'), expectedSize: $('expected-size'),
   share: $('share'), shareNote: $('share-note'), about: $('example-about'),
   newSession: $('new-session'), newDialog: $('new-dialog'), newForm: $('new-form'), newRange: $('new-range'), volume: $('volume'), playNote: $('play-note'),
-  veil: $('drop-veil'), studio: document.querySelector('.studio'), wide: $('wide-picture'),
+  openFolder: $('open-folder'), veil: $('drop-veil'), studio: document.querySelector('.studio'), wide: $('wide-picture'),
 };
 
 const state = {
@@ -70,10 +71,12 @@ const pictureEdit = new PictureEdit(plot, editor.view, (text) => { $('edit-note'
 pointForm = new PointForm(pictureEdit, editor.view,
   () => (framesPerMillisecond ? Math.round((state.chosenFrame ?? 0) / framesPerMillisecond) : 0));
 const lacks = [];
+// The recordings the session names, as the user gave them.
+const recordings = new RecordingShelf();
 
 // The session's bytes as the engine reads them: the opened file's own, or
-// the text area's text in UTF-8.
-const sessionBytes = () => state.bytes || new TextEncoder().encode(editor.text);
+// the text area's text in UTF-8; with the recordings it names, once given.
+const sessionBytes = () => recordings.source(state.bytes || new TextEncoder().encode(editor.text));
 // What tells one text from another: the opened file's bytes, or the text.
 const textVersion = () => state.bytes || editor.text;
 
@@ -99,6 +102,16 @@ async function reload() {
     return;
   }
   if (answer === null || load !== state.loads) return;
+  // A recording the session names and the user gave is decoded, and the
+  // session read again with it.
+  const asked = answer.report.askedRecording;
+  if (asked && recordings.match(asked)) {
+    ui.summary.textContent = `Reading the recording ${asked}…`;
+    if (await recordings.supply(asked)) {
+      if (load === state.loads) reload();
+      return;
+    }
+  }
   showReport(answer.report, answer.picture);
   if (answer.pictureFault) {
     console.warn('No picture:', answer.pictureFault);
@@ -109,6 +122,13 @@ async function reload() {
 function showReport(report, picture) {
   state.report = report;
   editor.mark(showMessages(ui.messages, ui.summary, report, (line) => editor.goToLine(line)));
+  // A recording not yet given: a button beside its message asks for it.
+  if (report.askedRecording) {
+    offerRecording(ui.messages, report.askedRecording, (file) => {
+      recordings.bind(report.askedRecording, file);
+      reload();
+    });
+  }
   if (report.ok) {
     ui.length.textContent = report.lengthText;
     ui.peak.textContent = `${Math.round(report.peak * 100)} %`;
@@ -218,12 +238,24 @@ function mayReplace(what) {
   return window.confirm(`Replace the edited session with ${what}? Undo (Ctrl+Z) in the text brings the edits back.`);
 }
 
-async function openFile(file) {
-  if (!file) return;
+// Files given together (opened, a folder's, or dropped): the session among
+// them opens, with the others as its recordings; recordings alone join
+// those of the session open now, which is read again with them.
+async function openFiles(entries) {
+  if (entries.length === 0) return;
+  const session = sessionAmong(entries);
+  if (!session) {
+    recordings.take(entries);
+    reload();
+    return;
+  }
+  const file = session.file;
   if (!mayReplace(`the file ${file.name}`)) return;
   try {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    recordings.take(entries, session);
     state.example = '';
-    openSession(file.name, { bytes: new Uint8Array(await file.arrayBuffer()) });
+    openSession(file.name, { bytes });
     ui.examples.value = '';
   } catch {
     ui.summary.textContent = `Can't read the file ${file.name}.`;
@@ -302,7 +334,8 @@ ui.examples.addEventListener('change', () => {
   if (!mayReplace(`the example ${name}`)) { ui.examples.value = state.example; return; }
   openExample(name);
 });
-ui.openFile.addEventListener('change', () => { openFile(ui.openFile.files[0]); ui.openFile.value = ''; });
+ui.openFile.addEventListener('change', () => { openFiles(filesOfInput(ui.openFile)); ui.openFile.value = ''; });
+ui.openFolder.addEventListener('change', () => { openFiles(filesOfInput(ui.openFolder)); ui.openFolder.value = ''; });
 
 // ---- A new session from a purpose ----
 
@@ -473,7 +506,7 @@ document.addEventListener('drop', (event) => {
   ui.veil.hidden = true;
   if (!event.dataTransfer || event.dataTransfer.files.length === 0) return;
   event.preventDefault();
-  openFile(event.dataTransfer.files[0]);
+  filesOfDrop(event.dataTransfer).then(openFiles, () => { ui.summary.textContent = "Can't read the dropped files."; });
 });
 
 // ---- Playing ----
@@ -671,7 +704,7 @@ ui.download.addEventListener('click', () => {
   ui.progress.hidden = false;
   ui.cancel.hidden = false;
   renderStarted = performance.now();
-  render.start(state.compiled, sessionBytes(), report.frames);
+  render.start(state.compiled, sessionBytes(), report.frames, recordings.renderWorkers(workersFor(report.frames)));
   updateControls();
   ui.cancel.focus();
 });
