@@ -3,7 +3,8 @@
 # browser test's node modules, and runs the page in Debian's chromium,
 # headless, against the out.wav files and the messages of this machine's
 # player; then its compressed downloads against the player's FLAC, Ogg and
-# MP3 files (tests/web/formats_test.mjs).
+# MP3 files (tests/web/formats_test.mjs); then the recordings a session
+# names, given as files, a folder or a drop (tests/web/recordings_test.mjs).
 #
 #   scripts/web_test.sh [HOST_BUILD]
 #
@@ -70,3 +71,6 @@ say "testing the compressed downloads"
 g++ -std=c++20 -O2 "$root/tests/web/decode_sound.cpp" -lsndfile -o "$modules/decode_sound"
 node --test-reporter=spec "$root/tests/web/formats_test.mjs" --page "$root/build/web-hooked" \
   --player "$host/player/tono-run" --modules "$modules/node_modules" --decoder "$modules/decode_sound"
+say "testing the user's recordings"
+node --test-reporter=spec "$root/tests/web/recordings_test.mjs" --page "$root/build/web-hooked" \
+  --player "$host/player/tono-run" --modules "$modules/node_modules"
