@@ -19,7 +19,7 @@ import { fileURLToPath } from 'node:url';
 import { startStaticServer } from './static_server.mjs';
 import { launchChromium } from './headless_chromium.mjs';
 import { captureDownload } from './download_capture.mjs';
-import { openStudio, settle } from './studio_page.mjs';
+import { hookFrames, openStudio, settle } from './studio_page.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const { values: options } = parseArgs({
@@ -76,7 +76,7 @@ const session = [
   '',
 ].join('\n');
 
-let server, chromium, scratch, folder, expected;
+let server, chromium, scratch, folder, expected, expectedFlac;
 before(async () => {
   scratch = mkdtempSync(path.join(tmpdir(), 'studio-recordings-'));
   // The session's folder, as the player reads it: the surf in a folder
@@ -90,6 +90,7 @@ before(async () => {
     { input: '1 0 pink/60\n2 0 110+2/20\n2 2500 ~-\n', encoding: 'utf8' });
   assert.equal(waves.status, 0, waves.stderr);
   expected = playerWav(path.join(folder, 'session.txt'));
+  expectedFlac = playerFile(path.join(folder, 'session.txt'), 'flac');
   server = await startStaticServer(options.page);
   chromium = await launchChromium(options.modules);
 });
@@ -99,13 +100,15 @@ after(async () => {
   if (scratch) rmSync(scratch, { recursive: true, force: true });
 });
 
-// tono-run's out.wav of the session file `file`, read beside its recordings.
-function playerWav(file) {
-  const out = path.join(scratch, 'player.wav');
+// tono-run's file of the session file `file`, read beside its recordings,
+// in the format of `extension`.
+function playerFile(file, extension) {
+  const out = path.join(scratch, `player.${extension}`);
   const run = spawnSync(options.player, ['-q', '-W', '-o', out, file], { encoding: 'utf8' });
   assert.equal(run.status, 0, `tono-run: ${run.stderr}`);
   return readFileSync(out);
 }
+function playerWav(file) { return playerFile(file, 'wav'); }
 
 // What tono-run says of the session file `file`: its one message.
 function playerMessage(file) {
@@ -114,9 +117,12 @@ function playerMessage(file) {
   return run.stderr.trim();
 }
 
+// A page of its own, without a save picker, so that a compressed file is
+// made in memory and downloaded.
 async function withStudio(body) {
   const page = await openStudio(chromium.browser, server.url);
   try {
+    await page.evaluate(() => { window.showSaveFilePicker = undefined; });
     await body(page);
     assert.deepEqual(page.problems, [], 'the page reported errors');
   } catch (error) {
@@ -150,7 +156,8 @@ async function waitForReading(page) {
   await settle(page);
 }
 
-async function downloadWav(page) {
+async function downloadFile(page, key = 'wav') {
+  await page.select('#download-format', key);
   await page.waitForSelector('#download:not([disabled])', { timeout: 60000 });
   const download = await captureDownload(chromium.browser, () => page.click('#download'), 120);
   try {
@@ -163,6 +170,7 @@ async function downloadWav(page) {
 const ways = [
   {
     way: 'as files chosen together',
+    everyPath: true,
     give: async (page) => (await page.$('#open-file')).uploadFile(
       ...['session.txt', 'beds/surf.wav', 'waves.flac'].map((name) => path.join(folder, name))),
   },
@@ -176,18 +184,64 @@ const ways = [
   },
 ];
 
-for (const { way, give } of ways) {
+for (const { way, give, everyPath = false } of ways) {
   test(`a session with a WAV and a FLAC bed given ${way} downloads tono-run's out.wav`, ONE_PAGE, async () => {
     await withStudio(async (page) => {
       await give(page);
       await waitForReading(page);
       assert.equal(await page.$eval('#session-name', (name) => name.textContent), 'session.txt');
       assert.deepEqual(await messages(page), [], 'the session reads cleanly with its recordings');
-      const saved = await downloadWav(page);
+      const saved = await downloadFile(page);
       assert.ok(saved.equals(expected), `the page's out.wav (${saved.length} bytes) is not tono-run's (${expected.length} bytes)`);
+      if (!everyPath) return;
+      // What plays, and the compressed download, have the recordings too.
+      await page.click('#play');
+      const played = await hookFrames(page, 'lastPlayFrames', 3 * 44100);
+      await page.click('#stop');
+      assert.ok(played.equals(expected.subarray(44, 44 + played.length)) && played.length === 4 * 3 * 44100,
+        'what plays is not the start of tono-run\'s out.wav');
+      const flac = await downloadFile(page, 'flac');
+      assert.ok(flac.equals(expectedFlac), `the page's out.flac (${flac.length} bytes) is not tono-run's (${expectedFlac.length} bytes)`);
     });
   });
 }
+
+// Recordings of other rates and depths are resampled and reduced to 16 bits
+// by the player's own code: the same bytes as the player's for a deeper
+// file at its rate, whose dither is the player's; a resampled one differs
+// only where libsoxr's floating point rounds otherwise here (the player's
+// uses this machine's vector instructions), by a step or so, sample by sample.
+const otherFiles = [
+  { what: '24-bit stereo at 44,100 Hz', name: 'deep.wav', file: () => wavFile({ seconds: 2, bits: 24, seed: 7 }), exact: true },
+  { what: '16-bit mono at 22,050 Hz', name: 'mono22k.wav', file: () => wavFile({ seconds: 2, channels: 1, rate: 22050, seed: 3 }) },
+  { what: '24-bit stereo at 48,000 Hz', name: 'deep48k.wav', file: () => wavFile({ seconds: 2, rate: 48000, bits: 24, seed: 5 }) },
+];
+
+test('recordings at other rates and depths play as the player plays them', ONE_PAGE, async (t) => {
+  await withStudio(async (page) => {
+    for (const { what, name, file, exact = false } of otherFiles) {
+      const place = path.join(scratch, `rate-${name}`);
+      mkdirSync(place, { recursive: true });
+      writeFileSync(path.join(place, name), file());
+      writeFileSync(path.join(place, 'rates.txt'), `1 0 200+10/20\n2 0 ${name}/60\n2 5000 -\n`);
+      const want = playerWav(path.join(place, 'rates.txt'));
+      await (await page.$('#open-file')).uploadFile(path.join(place, 'rates.txt'), path.join(place, name));
+      await waitForReading(page);
+      assert.deepEqual(await messages(page), [], what);
+      const saved = await downloadFile(page);
+      assert.equal(saved.length, want.length, `${what}: the length of out.wav`);
+      let differing = 0, most = 0;
+      for (let at = 44; at < saved.length; at += 2) {
+        const step = Math.abs(saved.readInt16LE(at) - want.readInt16LE(at));
+        if (step !== 0) differing++;
+        most = Math.max(most, step);
+      }
+      t.diagnostic(`${what}: ${differing} of ${(saved.length - 44) / 2} samples differ from tono-run's, by at most ${most}`);
+      if (exact) assert.equal(differing, 0, `${what}: not tono-run's bytes`);
+      else assert.ok(most <= 4, `${what}: a sample differs from tono-run's by ${most} steps`);
+    }
+  });
+});
 
 test('a recording not given is named in the player\'s message on its line, and its button gives it', ONE_PAGE, async () => {
   await withStudio(async (page) => {
@@ -213,7 +267,7 @@ test('a recording not given is named in the player\'s message on its line, and i
     await (await page.$('#messages input[type=file]')).uploadFile(renamed);
     await waitForReading(page);
     assert.deepEqual(await messages(page), []);
-    assert.ok((await downloadWav(page)).equals(expected), 'the page\'s out.wav is not tono-run\'s');
+    assert.ok((await downloadFile(page)).equals(expected), 'the page\'s out.wav is not tono-run\'s');
   });
 });
 
