@@ -77,6 +77,8 @@ const recordings = new RecordingShelf();
 // The session's bytes as the engine reads them: the opened file's own, or
 // the text area's text in UTF-8; with the recordings it names, once given.
 const sessionBytes = () => recordings.source(state.bytes || new TextEncoder().encode(editor.text));
+// The same for the reading Worker, which draws and reports but never renders.
+const readingBytes = () => recordings.source(state.bytes || new TextEncoder().encode(editor.text), { forReading: true });
 // What tells one text from another: the opened file's bytes, or the text.
 const textVersion = () => state.bytes || editor.text;
 
@@ -96,7 +98,7 @@ async function reload() {
   if (!state.reader) return;
   let answer;
   try {
-    answer = await state.reader.read(sessionBytes(), state.name);
+    answer = await state.reader.read(readingBytes(), state.name);
   } catch (error) {
     if (load === state.loads) ui.summary.textContent = `The session could not be read: ${error.message}`;
     return;

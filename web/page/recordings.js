@@ -82,6 +82,7 @@ export class RecordingShelf {
   #sessionPlace = [];      // the parts of the session's folder within them
   #bound = new Map();      // name → File given for it by its button
   #decoded = new Map();    // name → { file, recording } decoded (or refused) from that file
+  #decoding = new Map();   // name → { file, done } being decoded
   #worker = null;
   #asks = 0;
   #waiting = new Map();    // id → resolve
@@ -98,10 +99,20 @@ export class RecordingShelf {
     } else {
       this.#files = [...given, ...this.#files];
     }
+    this.#letGo();
   }
 
   // The file given for `name` by the button that asked for it.
-  bind(name, file) { this.#bound.set(name, file); }
+  bind(name, file) {
+    this.#bound.set(name, file);
+    this.#letGo();
+  }
+
+  // The recordings decoded from files that their names no longer lead to
+  // are let go.
+  #letGo() {
+    for (const [name, { file }] of this.#decoded) if (this.match(name) !== file) this.#decoded.delete(name);
+  }
 
   // The file that the session's name `name` leads to: one given for it by
   // its button; else the file at that path from the session's place; else
@@ -127,6 +138,19 @@ export class RecordingShelf {
   async supply(name) {
     const file = this.match(name);
     if (!file || this.#decoded.get(name)?.file === file) return false;
+    // Two reads that ask for one file while it is decoded wait for the same.
+    const pending = this.#decoding.get(name);
+    if (pending?.file === file) return pending.done;
+    const done = this.#supplyFrom(name, file);
+    this.#decoding.set(name, { file, done });
+    try {
+      return await done;
+    } finally {
+      if (this.#decoding.get(name)?.done === done) this.#decoding.delete(name);
+    }
+  }
+
+  async #supplyFrom(name, file) {
     let recording;
     try {
       recording = await this.#decode(name, file);
@@ -145,10 +169,18 @@ export class RecordingShelf {
   }
 
   // The session's bytes as the engine loads them: with the recordings
-  // decoded so far, when there are any.
-  source(bytes) {
+  // decoded so far, when there are any. `forReading`: for the reading
+  // Worker, which renders nothing; what it reports (the messages, the
+  // length, the peak, the picture) depends on a recording's amplitude
+  // alone, never on its frames, so each stands in as one silent frame, and
+  // a key typed over a long bed copies none of it.
+  source(bytes, { forReading = false } = {}) {
     const recordings = [];
-    for (const [name, { file, recording }] of this.#decoded) if (this.match(name) === file) recordings.push(recording);
+    for (const [name, { file, recording }] of this.#decoded) {
+      if (this.match(name) !== file) continue;
+      recordings.push(forReading && recording.samples
+        ? { name, channels: recording.channels, samples: new Int16Array(recording.channels) } : recording);
+    }
     return recordings.length === 0 ? bytes : { bytes, recordings };
   }
 
