@@ -77,6 +77,8 @@ const recordings = new RecordingShelf();
 // The session's bytes as the engine reads them: the opened file's own, or
 // the text area's text in UTF-8; with the recordings it names, once given.
 const sessionBytes = () => recordings.source(state.bytes || new TextEncoder().encode(editor.text));
+// The same for the render Workers of a download.
+const renderBytes = () => recordings.source(state.bytes || new TextEncoder().encode(editor.text), { forWorkers: true });
 // The same for the reading Worker, which draws and reports but never renders.
 const readingBytes = () => recordings.source(state.bytes || new TextEncoder().encode(editor.text), { forReading: true });
 // What tells one text from another: the opened file's bytes, or the text.
@@ -706,7 +708,7 @@ ui.download.addEventListener('click', () => {
   ui.progress.hidden = false;
   ui.cancel.hidden = false;
   renderStarted = performance.now();
-  render.start(state.compiled, sessionBytes(), report.frames, recordings.renderWorkers(workersFor(report.frames)));
+  render.start(state.compiled, renderBytes(), report.frames, recordings.renderWorkers(workersFor(report.frames)));
   updateControls();
   ui.cancel.focus();
 });
@@ -782,7 +784,7 @@ async function downloadEncoded() {
   ui.cancel.hidden = false;
   renderStarted = performance.now();
   shownPercent = -1;
-  encoded.start(state.compiled, sessionBytes(), report.frames, format, file, name);
+  encoded.start(state.compiled, renderBytes(), report.frames, format, file, name);
   updateControls();
   ui.cancel.focus();
 }

@@ -79,7 +79,8 @@ class Studio {
   // every later one: { name, channels, samples } with `channels` (1 or 2)
   // interleaved 16-bit samples a frame at the engine's rate, as the codec
   // module decodes a file; or { name, refusal }, the player's message up to
-  // the event line, for a file that cannot be played.
+  // the event line, for a file that cannot be played. In a Worker the
+  // samples may be a Blob of them, read here at once.
   giveRecording({ name, channels, samples, refusal }) {
     const nameBytes = encodeUtf8(String(name));
     if (refusal !== undefined) {
@@ -91,6 +92,7 @@ class Studio {
       this.#live().studio_recording_refusal(nameBytes.length, both.length);
       return;
     }
+    if (typeof Blob === 'function' && samples instanceof Blob) samples = new FileReaderSync().readAsArrayBuffer(samples);
     const values = samples instanceof Int16Array ? samples : new Int16Array(samples);
     const frames = Math.floor(values.length / channels);
     this.#give(nameBytes);

@@ -174,12 +174,19 @@ export class RecordingShelf {
   // length, the peak, the picture) depends on a recording's amplitude
   // alone, never on its frames, so each stands in as one silent frame, and
   // a key typed over a long bed copies none of it.
-  source(bytes, { forReading = false } = {}) {
+  //
+  // `forWorkers`: for the render Workers, which read a Blob synchronously;
+  // a Blob goes to each of them by reference, where the frames themselves
+  // would be copied for each on the page's thread, which would stand still
+  // a third of a second for every 100 MB and every Worker.
+  source(bytes, { forReading = false, forWorkers = false } = {}) {
     const recordings = [];
     for (const [name, { file, recording }] of this.#decoded) {
       if (this.match(name) !== file) continue;
-      recordings.push(forReading && recording.samples
-        ? { name, channels: recording.channels, samples: new Int16Array(recording.channels) } : recording);
+      if (!recording.samples) recordings.push(recording);
+      else if (forReading) recordings.push({ name, channels: recording.channels, samples: new Int16Array(recording.channels) });
+      else if (forWorkers) recordings.push({ name, channels: recording.channels, samples: new Blob([recording.samples]) });
+      else recordings.push(recording);
     }
     return recordings.length === 0 ? bytes : { bytes, recordings };
   }
