@@ -293,6 +293,14 @@ test('a recording the player cannot play gets the player\'s message on its line'
       assert.equal(await page.$('#messages .give-recording'), null, `${what}: no button, as the file was given`);
       assert.equal(await page.$eval('#download', (button) => button.disabled), true, `${what}: nothing to download`);
     }
+    // A recording given alone joins the session open now, in place of the
+    // file of the same name it had.
+    const mended = path.join(scratch, 'mended');
+    mkdirSync(mended, { recursive: true });
+    writeFileSync(path.join(mended, 'empty.flac'), readFileSync(path.join(folder, 'waves.flac')));
+    await (await page.$('#open-file')).uploadFile(path.join(mended, 'empty.flac'));
+    await waitForReading(page);
+    assert.deepEqual(await messages(page), [], 'the session with the file given in place of the empty one');
   });
 });
 

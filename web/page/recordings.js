@@ -98,6 +98,9 @@ export class RecordingShelf {
       this.#bound.clear();
     } else {
       this.#files = [...given, ...this.#files];
+      // A file given now for a name given by its button before replaces it.
+      for (const name of [...this.#bound.keys()])
+        if (given.some(({ parts }) => sameEnd(parts, partsOf(name)) > 0)) this.#bound.delete(name);
     }
     this.#letGo();
   }
