@@ -183,6 +183,13 @@ export class RecordingShelf {
   // would be copied for each on the page's thread, which would stand still
   // a third of a second for every 100 MB and every Worker.
   source(bytes, { forReading = false, forWorkers = false } = {}) {
+    const recordings = this.given({ forReading, forWorkers });
+    return recordings.length === 0 ? bytes : { bytes, recordings };
+  }
+
+  // The recordings that source() gives with the session's bytes, as a list
+  // of their own, for a reader that takes them beside the bytes.
+  given({ forReading = false, forWorkers = false } = {}) {
     const recordings = [];
     for (const [name, { file, recording }] of this.#decoded) {
       if (this.match(name) !== file) continue;
@@ -191,7 +198,7 @@ export class RecordingShelf {
       else if (forWorkers) recordings.push({ name, channels: recording.channels, samples: new Blob([recording.samples]) });
       else recordings.push(recording);
     }
-    return recordings.length === 0 ? bytes : { bytes, recordings };
+    return recordings;
   }
 
   // How many render Workers may share a download that would take `wanted`.
