@@ -4,7 +4,9 @@
 # headless, against the out.wav files and the messages of this machine's
 # player; then the values of events moved in its picture
 # (tests/web/picture_values_test.mjs); then its compressed downloads against
-# the player's FLAC, Ogg and MP3 files (tests/web/formats_test.mjs).
+# the player's FLAC, Ogg and MP3 files (tests/web/formats_test.mjs); then the
+# recordings a session names, given as files, a folder or a drop
+# (tests/web/recordings_test.mjs).
 #
 #   scripts/web_test.sh [HOST_BUILD]
 #
@@ -74,3 +76,6 @@ say "testing the compressed downloads"
 g++ -std=c++20 -O2 "$root/tests/web/decode_sound.cpp" -lsndfile -o "$modules/decode_sound"
 node --test-reporter=spec "$root/tests/web/formats_test.mjs" --page "$root/build/web-hooked" \
   --player "$host/player/tono-run" --modules "$modules/node_modules" --decoder "$modules/decode_sound"
+say "testing the user's recordings"
+node --test-reporter=spec "$root/tests/web/recordings_test.mjs" --page "$root/build/web-hooked" \
+  --player "$host/player/tono-run" --modules "$modules/node_modules"

@@ -34,7 +34,7 @@ const esbuild = (await import(pathToFileURL(require.resolve('esbuild')).href)).d
 // The scripts the browser starts; every other script of the page is a module
 // that one of them imports.
 const ENTRIES = ['app.js', 'keeper-worker.js', 'load-worker.js', 'render-worker.js', 'player-worklet.js', 'codec-worker.js',
-  'codec-render-worker.js', 'flac-piece-worker.js', 'flac-join-worker.js'];
+  'codec-render-worker.js', 'flac-piece-worker.js', 'flac-join-worker.js', 'recording-worker.js'];
 // The codec module's loader, which emscripten makes beside codecs.wasm: the
 // codec Worker imports it as a file of its own, fetched only when a
 // compressed format is first chosen.

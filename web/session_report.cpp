@@ -13,7 +13,7 @@ int32_t sessionFrames(const player::SessionOutcome& outcome) {
     return outcome.endTime;
 }
 
-std::string sessionReport(const player::SessionOutcome& outcome) {
+std::string sessionReport(const player::SessionOutcome& outcome, const std::string& askedRecording) {
     const bool whole = outcome.end == player::LoadEnd::whole;
     const int32_t frames = sessionFrames(outcome);
     JsonText json;
@@ -45,6 +45,15 @@ std::string sessionReport(const player::SessionOutcome& outcome) {
         json.string(player::tooLongForWav("out.wav", frames));
     else
         json.null();
+    // The recording the page must still be given, named in the refusal.
+    json.key("askedRecording");
+    if (!whole && !askedRecording.empty())
+        json.string(askedRecording);
+    else
+        json.null();
+    json.key("recordings").beginArray();
+    for (const std::string& name : outcome.recordings) json.string(name);
+    json.endArray();
     json.endObject();
     return json.text();
 }

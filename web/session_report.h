@@ -14,7 +14,8 @@ namespace studio {
 // player's end margin after the latest event.
 int32_t sessionFrames(const player::SessionOutcome& outcome);
 
-// The report as JSON (see studio.h).
-std::string sessionReport(const player::SessionOutcome& outcome);
+// The report as JSON (see studio.h). `askedRecording` is the name of the
+// recording the load asked for and was not given (empty for none).
+std::string sessionReport(const player::SessionOutcome& outcome, const std::string& askedRecording = {});
 
 }  // namespace studio

@@ -10,6 +10,7 @@
 
 #include "picture_json.h"
 #include "plot_layout.h"
+#include "recording_shelf.h"
 #include "json_text.h"
 #include "session_lines.h"
 #include "session_load.h"
@@ -21,16 +22,6 @@
 
 namespace {
 
-// What a session names as a recording, the page cannot give: it has no
-// files to read one from. Said in the form of the player's own refusals of
-// a recording, which quote the line whole.
-player::SuppliedRecording noRecording(const std::string& name, const std::string& line) {
-    player::SuppliedRecording refused;
-    refused.refusal =
-        "Can't play recording " + name + ": the studio in a browser reads no files, and plays no recordings: " + line;
-    return refused;
-}
-
 // The one session of this instance, and the buffers the calls answer in.
 struct Studio {
     tono_ctx* ctx = nullptr;
@@ -39,6 +30,7 @@ struct Studio {
     std::string text;
     std::vector<int16_t> frames = std::vector<int16_t>(2 * STUDIO_MOST_FRAMES);
     player::WavHeader header{};
+    studio::RecordingShelf recordings;
 };
 
 Studio& theStudio() {
@@ -83,10 +75,21 @@ const char* studio_load(int32_t size) {
     if (s.ctx != nullptr) tono_term(s.ctx);
     s.ctx = tono_init(player::framesPerSecond);
     player::SessionLoadOptions options;
-    options.recordings = noRecording;
+    s.recordings.forgetAsked();
+    options.recordings = [&s](const std::string& name, const std::string& line) { return s.recordings.supply(name, line); };
     const player::SessionOutcome outcome = player::loadSession(s.ctx, given(size), options);
     s.endTime = outcome.endTime;
-    return answer(studio::sessionReport(outcome));
+    return answer(studio::sessionReport(outcome, s.recordings.asked()));
+}
+
+int16_t* studio_recording(int32_t nameSize, int32_t channels, int32_t frames) {
+    return theStudio().recordings.give(std::string(given(nameSize)), channels, frames);
+}
+
+void studio_recording_refusal(int32_t nameSize, int32_t size) {
+    const std::string_view room = given(size);
+    const std::size_t split = std::min(room.size(), static_cast<std::size_t>(std::max(nameSize, 0)));
+    theStudio().recordings.refuse(std::string(room.substr(0, split)), std::string(room.substr(split)));
 }
 
 const char* studio_picture(int32_t size) {

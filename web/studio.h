@@ -43,17 +43,37 @@ unsigned char *studio_bytes(int32_t size);
  *
  *   { "ok": bool, "refusal": null | { "message", "line", "text" },
  *     "warnings": [ { "text", "line" } ], "frames", "lengthText", "peak",
- *     "wavRefusal": null | text }
+ *     "wavRefusal": null | text, "askedRecording": null | name,
+ *     "recordings": [ name ] }
  *
  * The refusal's message is the text the player prints for it on standard
  * error when it echoes the session, less the line feed that printing adds;
  * the warnings are the player's, in its order. The frames run to 200 file
  * milliseconds after the latest event, as the player's -W writes them; a
  * refused session has none to render (0), and the context holds its lines
- * up to the refused one, for the picture. A session naming a recording is
- * refused: the page has no files to read one from.
+ * up to the refused one, for the picture. The recordings the session names
+ * are those given with studio_recording() before the load; one that was not
+ * given is refused with the player's message for a file that is not there,
+ * and named in "askedRecording". "recordings" lists those named up to the
+ * end of the load, each once.
  */
 const char *studio_load(int32_t size);
+
+/*
+ * Gives the instance the recording named by the first `nameSize` bytes of
+ * the room (as the session writes its name, UTF-8): `frames` frames of
+ * `channels` (1 or 2) interleaved 16-bit samples at 44,100 Hz, which the
+ * caller writes into the room returned before the next call. Kept for every
+ * later studio_load() of this instance. Never NULL.
+ */
+int16_t *studio_recording(int32_t nameSize, int32_t channels, int32_t frames);
+
+/*
+ * The recording named by the first `nameSize` of the room's `size` bytes
+ * cannot be played: the rest of them is the player's message, up to the
+ * event line, which a load naming it refuses the line with.
+ */
+void studio_recording_refusal(int32_t nameSize, int32_t size);
 
 /*
  * The picture of the loaded session, as the player's plot draws it, with

@@ -185,22 +185,45 @@ const char* notAFile(const std::string& path) {
 
 bool recordingsBuiltIn() { return true; }
 
-DecodedRecording decodeRecording(const std::string& path, const std::string& shown, const std::string& line,
-                                 double toRate) {
-    // A pipe or a device could keep the load waiting for ever, and a recording
-    // is read whole before the session plays: only regular files are read.
-    if (const char* what = notAFile(path))
-        error("Can't open recording %s: it is %s, and only regular files are played: %s", shown.c_str(), what,
-              line.c_str());
-    // The system's reason for a file that cannot be opened at all, which
-    // libsndfile would word its own way.
-    if (std::FILE* probe = std::fopen(path.c_str(), "rb"))
-        std::fclose(probe);
-    else
-        error("Can't open recording %s: %s: %s", shown.c_str(), std::strerror(errno), line.c_str());
+namespace {
 
-    SF_INFO info{};
-    const SoundFile file(quietly([&] { return sf_open(path.c_str(), SFM_READ, &info); }));
+// A file's bytes held in memory, read through libsndfile's virtual calls.
+struct HeldBytes {
+    const unsigned char* bytes;
+    sf_count_t size;
+    sf_count_t at = 0;
+};
+
+sf_count_t heldLength(void* data) { return static_cast<HeldBytes*>(data)->size; }
+
+sf_count_t heldSeek(sf_count_t offset, int whence, void* data) {
+    HeldBytes& held = *static_cast<HeldBytes*>(data);
+    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? held.at : held.size;
+    const sf_count_t to = base + offset;
+    if (to < 0) return -1;
+    held.at = to;
+    return held.at;
+}
+
+sf_count_t heldRead(void* into, sf_count_t count, void* data) {
+    HeldBytes& held = *static_cast<HeldBytes*>(data);
+    const sf_count_t left = held.at < held.size ? held.size - held.at : 0;
+    const sf_count_t taken = std::clamp<sf_count_t>(count, 0, left);
+    if (taken > 0) std::memcpy(into, held.bytes + held.at, static_cast<std::size_t>(taken));
+    held.at += taken;
+    return taken;
+}
+
+// Nothing is written to a recording.
+sf_count_t heldWrite(const void*, sf_count_t, void*) { return 0; }
+
+sf_count_t heldTell(void* data) { return static_cast<HeldBytes*>(data)->at; }
+
+// Decodes a file that libsndfile opened (null when it could not) into
+// 16-bit frames at `toRate`.
+DecodedRecording decodeOpened(SNDFILE* opened, const SF_INFO& info, const std::string& shown,
+                              const std::string& line, double toRate) {
+    const SoundFile file(opened);
     if (file == nullptr)
         error("Can't read recording %s: %s: %s", shown.c_str(), openReason(sf_error(nullptr)).c_str(), line.c_str());
     if (info.channels > 2)
@@ -229,6 +252,36 @@ DecodedRecording decodeRecording(const std::string& path, const std::string& sho
         error("Can't read recording %s: %s: %s", shown.c_str(), reason(file.get()).c_str(), line.c_str());
     if (out.frames == 0) error("Recording %s is empty: %s", shown.c_str(), line.c_str());
     return out;
+}
+
+}  // namespace
+
+DecodedRecording decodeRecording(const std::string& path, const std::string& shown, const std::string& line,
+                                 double toRate) {
+    // A pipe or a device could keep the load waiting for ever, and a recording
+    // is read whole before the session plays: only regular files are read.
+    if (const char* what = notAFile(path))
+        error("Can't open recording %s: it is %s, and only regular files are played: %s", shown.c_str(), what,
+              line.c_str());
+    // The system's reason for a file that cannot be opened at all, which
+    // libsndfile would word its own way.
+    if (std::FILE* probe = std::fopen(path.c_str(), "rb"))
+        std::fclose(probe);
+    else
+        error("Can't open recording %s: %s: %s", shown.c_str(), std::strerror(errno), line.c_str());
+
+    SF_INFO info{};
+    SNDFILE* file = quietly([&] { return sf_open(path.c_str(), SFM_READ, &info); });
+    return decodeOpened(file, info, shown, line, toRate);
+}
+
+DecodedRecording decodeRecordingBytes(const unsigned char* bytes, std::size_t size, const std::string& shown,
+                                      const std::string& line, double toRate) {
+    HeldBytes held{bytes, static_cast<sf_count_t>(size)};
+    SF_VIRTUAL_IO calls{heldLength, heldSeek, heldRead, heldWrite, heldTell};
+    SF_INFO info{};
+    SNDFILE* file = quietly([&] { return sf_open_virtual(&calls, SFM_READ, &info, &held); });
+    return decodeOpened(file, info, shown, line, toRate);
 }
 
 }  // namespace player

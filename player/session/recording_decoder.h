@@ -2,6 +2,7 @@
 // frames at the player's rate, resampled when the file has another rate.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,5 +34,12 @@ bool recordingsBuiltIn();
 // than 16 bits are reduced with dither.
 DecodedRecording decodeRecording(const std::string& path, const std::string& shown, const std::string& line,
                                  double toRate);
+
+// The same for a file's `size` bytes held in memory, for a front end that
+// has a recording's bytes rather than a path to it (the studio in a
+// browser): every message as for a file, but for those that only a path
+// can cause.
+DecodedRecording decodeRecordingBytes(const unsigned char* bytes, std::size_t size, const std::string& shown,
+                                      const std::string& line, double toRate);
 
 }  // namespace player

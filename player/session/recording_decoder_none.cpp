@@ -12,4 +12,9 @@ DecodedRecording decodeRecording(const std::string&, const std::string& shown, c
           shown.c_str(), line.c_str());
 }
 
+DecodedRecording decodeRecordingBytes(const unsigned char*, std::size_t, const std::string& shown,
+                                      const std::string& line, double toRate) {
+    return decodeRecording(shown, shown, line, toRate);
+}
+
 }  // namespace player

@@ -134,12 +134,35 @@ test('any bytes in a refused line make a report that JSON reads', async () => {
   assert.equal(unexpected.refusal.message, 'Unexpected line: \ufffd"\\\n');
 });
 
-test('a recording, which the page has no file for, is refused with its line', async () => {
-  const studio = await newStudio(module);
-  const report = studio.load('1 0 200+4/10\n2 0 surf.flac/40\n');
-  assert.equal(report.ok, false);
-  assert.equal(report.refusal.line, 2);
-  assert.match(report.refusal.message, /^Can't play recording surf\.flac: .*: 2 0 surf\.flac\/40\n$/);
+test('a recording is played once given, and otherwise refused on its line with the player\'s message', async () => {
+  const text = '1 0 200+4/10\n2 0 surf.flac/40\n';
+  const samples = Int16Array.from({ length: 2 * 4410 }, (_, i) => Math.round(8000 * Math.sin(i / 7)));
+  const cases = [
+    { what: 'not given', give: [], ok: false, asked: 'surf.flac',
+      message: "Can't open recording surf.flac: No such file or directory: 2 0 surf.flac/40\n" },
+    { what: 'given', give: [{ name: 'surf.flac', channels: 2, samples }], ok: true, asked: null },
+    { what: 'given as a session with its recordings', with: [{ name: 'surf.flac', channels: 1, samples }], ok: true, asked: null },
+    { what: 'another name given', give: [{ name: 'rain.flac', channels: 1, samples }], ok: false, asked: 'surf.flac',
+      message: "Can't open recording surf.flac: No such file or directory: 2 0 surf.flac/40\n" },
+    { what: 'refused', give: [{ name: 'surf.flac', refusal: "Can't play recording surf.flac: it has 3 channels, and only mono and stereo recordings are played: " }],
+      ok: false, asked: null,
+      message: "Can't play recording surf.flac: it has 3 channels, and only mono and stereo recordings are played: 2 0 surf.flac/40\n" },
+  ];
+  for (const { what, give = [], with: recordings, ok, asked, message } of cases) {
+    const studio = await newStudio(module);
+    for (const recording of give) studio.giveRecording(recording);
+    const report = studio.load(recordings ? { bytes: Buffer.from(text), recordings } : text);
+    assert.equal(report.ok, ok, what);
+    assert.equal(report.askedRecording, asked, what);
+    if (ok) {
+      assert.deepEqual(report.recordings, ['surf.flac'], what);
+      assert.ok(studio.render(4410).some((sample) => sample !== 0), `${what}: silence`);
+    } else {
+      assert.equal(report.refusal.line, 2, what);
+      assert.equal(report.refusal.message, message, what);
+    }
+    studio.free();
+  }
 });
 
 test('a second load replaces the first; the calls refuse what they cannot do', async () => {

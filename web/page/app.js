@@ -6,7 +6,7 @@ import { SessionEditor } from './editor.js';
 import { showMessages, clearMessages } from './messages.js';
 import { SessionPlot } from './plot.js';
 import { Playback, hasAudioWorklet } from './playback.js';
-import { WavRender } from './download.js';
+import { WavRender, workersFor } from './download.js';
 import { EncodedRender, MemoryFile, PickedFile, canStreamToFile, pickFile, formatOf, expectedBytes, sizeText,
   COMPRESSED_ADVICE } from './formats.js';
 import { startKeeper } from './keeper.js';
@@ -16,6 +16,7 @@ import { PURPOSES, sessionText as writtenSession } from './new-session.js';
 import { PictureEdit } from './picture-edit.js';
 import { PointForm } from './point-form.js';
 import { installStudioTest } from './studio-test.js';
+import { RecordingShelf, filesOfDrop, filesOfInput, offerRecording, sessionAmong } from './recordings.js';
 
 const RELOAD_DELAY_MS = 150;
 const KEEP_DELAY_MS = 400;
@@ -39,7 +40,7 @@ const ui = {
   format: $('download-format'), expectedSize: $('expected-size'),
   share: $('share'), shareNote: $('share-note'), about: $('example-about'),
   newSession: $('new-session'), newDialog: $('new-dialog'), newForm: $('new-form'), newRange: $('new-range'), volume: $('volume'), playNote: $('play-note'),
-  veil: $('drop-veil'), studio: document.querySelector('.studio'), wide: $('wide-picture'),
+  openFolder: $('open-folder'), veil: $('drop-veil'), studio: document.querySelector('.studio'), wide: $('wide-picture'),
 };
 
 const state = {
@@ -75,6 +76,13 @@ const pictureEdit = new PictureEdit(plot, editor.view, (text) => { $('edit-note'
 pointForm = new PointForm(pictureEdit, editor.view,
   () => (framesPerMillisecond ? Math.round((state.chosenFrame ?? 0) / framesPerMillisecond) : 0));
 const lacks = [];
+// The recordings the session names, as the user gave them.
+const recordings = new RecordingShelf();
+
+// The session's bytes as the engine read them last, with the recordings it
+// names, once given: for playback, and for the render Workers of a download.
+const sessionBytes = () => recordings.source(state.loadedBytes);
+const renderBytes = () => recordings.source(state.loadedBytes, { forWorkers: true });
 
 function say(sentence) { lacks.push(sentence); ui.status.textContent = lacks.join(' '); }
 
@@ -92,7 +100,8 @@ async function reload() {
   if (!state.compiled) return;
   let answer;
   try {
-    answer = await keeper.read(state.name, { scale: window.devicePixelRatio || 1, shownWidth: ui.plot.getBoundingClientRect().width });
+    answer = await keeper.read(state.name, { scale: window.devicePixelRatio || 1, shownWidth: ui.plot.getBoundingClientRect().width },
+      recordings.given({ forReading: true }));
   } catch (error) {
     if (load === state.loads) ui.summary.textContent = `The session could not be read: ${error.message}`;
     return;
@@ -100,6 +109,16 @@ async function reload() {
   if (answer === null || load !== state.loads) return;
   state.loadedBytes = answer.bytes;
   state.loadedVersion = answer.version;
+  // A recording the session names and the user gave is decoded, and the
+  // session read again with it.
+  const asked = answer.report.askedRecording;
+  if (asked && recordings.match(asked)) {
+    ui.summary.textContent = `Reading the recording ${asked}…`;
+    if (await recordings.supply(asked)) {
+      if (load === state.loads) reload();
+      return;
+    }
+  }
   showReport(answer.report, answer.picture);
   if (answer.pictureFault) {
     console.warn('No picture:', answer.pictureFault);
@@ -110,6 +129,13 @@ async function reload() {
 function showReport(report, picture) {
   state.report = report;
   editor.mark(showMessages(ui.messages, ui.summary, report, (line) => editor.goToLine(line)));
+  // A recording not yet given: a button beside its message asks for it.
+  if (report.askedRecording) {
+    offerRecording(ui.messages, report.askedRecording, (file) => {
+      recordings.bind(report.askedRecording, file);
+      reload();
+    });
+  }
   if (report.ok) {
     ui.length.textContent = report.lengthText;
     ui.peak.textContent = `${Math.round(report.peak * 100)} %`;
@@ -220,12 +246,24 @@ function mayReplace(what) {
   return window.confirm(`Replace the edited session with ${what}? Undo (Ctrl+Z) in the text brings the edits back.`);
 }
 
-async function openFile(file) {
-  if (!file) return;
+// Files given together (opened, a folder's, or dropped): the session among
+// them opens, with the others as its recordings; recordings alone join
+// those of the session open now, which is read again with them.
+async function openFiles(entries) {
+  if (entries.length === 0) return;
+  const session = sessionAmong(entries);
+  if (!session) {
+    recordings.take(entries);
+    reload();
+    return;
+  }
+  const file = session.file;
   if (!mayReplace(`the file ${file.name}`)) return;
   try {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    recordings.take(entries, session);
     state.example = '';
-    openSession(file.name, { bytes: new Uint8Array(await file.arrayBuffer()) });
+    openSession(file.name, { bytes });
     ui.examples.value = '';
   } catch {
     ui.summary.textContent = `Can't read the file ${file.name}.`;
@@ -304,7 +342,8 @@ ui.examples.addEventListener('change', () => {
   if (!mayReplace(`the example ${name}`)) { ui.examples.value = state.example; return; }
   openExample(name);
 });
-ui.openFile.addEventListener('change', () => { openFile(ui.openFile.files[0]); ui.openFile.value = ''; });
+ui.openFile.addEventListener('change', () => { openFiles(filesOfInput(ui.openFile)); ui.openFile.value = ''; });
+ui.openFolder.addEventListener('change', () => { openFiles(filesOfInput(ui.openFolder)); ui.openFolder.value = ''; });
 
 // ---- A new session from a purpose ----
 
@@ -471,7 +510,7 @@ document.addEventListener('drop', (event) => {
   ui.veil.hidden = true;
   if (!event.dataTransfer || event.dataTransfer.files.length === 0) return;
   event.preventDefault();
-  openFile(event.dataTransfer.files[0]);
+  filesOfDrop(event.dataTransfer).then(openFiles, () => { ui.summary.textContent = "Can't read the dropped files."; });
 });
 
 // ---- Playing ----
@@ -499,7 +538,7 @@ async function playFrom(frame) {
   ui.playNote.classList.remove('refused');
   state.playingVersion = state.loadedVersion;
   ui.position.dataset.playFrom = String(frame);
-  const play = playback.play(state.compiled, state.loadedBytes, frame);
+  const play = playback.play(state.compiled, sessionBytes(), frame);
   showOnSystem();
   state.lastPlay = play;
   try {
@@ -678,7 +717,7 @@ ui.download.addEventListener('click', async () => {
   ui.progress.hidden = false;
   ui.cancel.hidden = false;
   renderStarted = performance.now();
-  render.start(state.compiled, state.loadedBytes, report.frames);
+  render.start(state.compiled, renderBytes(), report.frames, recordings.renderWorkers(workersFor(report.frames)));
   updateControls();
   ui.cancel.focus();
 });
@@ -760,7 +799,7 @@ async function downloadEncoded() {
   ui.cancel.hidden = false;
   renderStarted = performance.now();
   shownPercent = -1;
-  encoded.start(state.compiled, state.loadedBytes, report.frames, format, file, name);
+  encoded.start(state.compiled, renderBytes(), report.frames, format, file, name);
   updateControls();
   ui.cancel.focus();
 }

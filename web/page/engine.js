@@ -62,12 +62,42 @@ class Studio {
   }
 
   // Loads a session: a string (as a text area holds it) or the raw bytes
-  // of a file in any encoding the player reads. Returns the report; the
-  // session stays loaded until the next load().
+  // of a file in any encoding the player reads, or a session with its
+  // recordings, { bytes, recordings } (see giveRecording()). Returns the
+  // report; the session stays loaded until the next load().
   load(text) {
+    if (text && typeof text === 'object' && 'recordings' in text) {
+      for (const recording of text.recordings) this.giveRecording(recording);
+      text = text.bytes;
+    }
     const bytes = typeof text === 'string' ? encodeUtf8(text) : toBytes(text);
     this.#give(bytes);
     return this.#answer(this.#live().studio_load(bytes.length));
+  }
+
+  // Gives the instance a recording that sessions name, for this load and
+  // every later one: { name, channels, samples } with `channels` (1 or 2)
+  // interleaved 16-bit samples a frame at the engine's rate, as the codec
+  // module decodes a file; or { name, refusal }, the player's message up to
+  // the event line, for a file that cannot be played. In a Worker the
+  // samples may be a Blob of them, read here at once.
+  giveRecording({ name, channels, samples, refusal }) {
+    const nameBytes = encodeUtf8(String(name));
+    if (refusal !== undefined) {
+      const message = encodeUtf8(String(refusal));
+      const both = new Uint8Array(nameBytes.length + message.length);
+      both.set(nameBytes);
+      both.set(message, nameBytes.length);
+      this.#give(both);
+      this.#live().studio_recording_refusal(nameBytes.length, both.length);
+      return;
+    }
+    if (typeof Blob === 'function' && samples instanceof Blob) samples = new FileReaderSync().readAsArrayBuffer(samples);
+    const values = samples instanceof Int16Array ? samples : new Int16Array(samples);
+    const frames = Math.floor(values.length / channels);
+    this.#give(nameBytes);
+    const at = this.#live().studio_recording(nameBytes.length, channels, frames);
+    new Int16Array(this.#memory.buffer, at, frames * channels).set(values.subarray(0, frames * channels));
   }
 
   // The picture of the loaded session as the player's plot draws it.

@@ -5,7 +5,7 @@
 // answers with are handed over, not copied.
 //
 // In:  { module } once; { set: text, bytes } and { change: [from, to, inserted, ...] }
-//      as the text changes; { id, ask: 'read', title, paint }, { id, ask: 'keep', name, edited,
+//      as the text changes; { id, ask: 'read', title, paint, recordings }, { id, ask: 'keep', name, edited,
 //      store, most } and { id, ask: 'text' }
 // Out: { id, answer } (see TextKeeper's read, keep and textBytes) or { id, error }
 
@@ -16,7 +16,7 @@ import { newStudio } from './engine.js';
 const keeper = new TextKeeper();
 
 const asks = {
-  read: ({ title, paint }) => keeper.read(title, paint),
+  read: ({ title, paint, recordings }) => keeper.read(title, paint, recordings),
   keep: (options) => keeper.keep(options),
   text: () => keeper.textBytes(),
 };

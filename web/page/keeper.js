@@ -49,7 +49,9 @@ class KeeperWorker {
     });
   }
 
-  read(title, paint) { return this.#ask('read', { title, paint }); }
+  // recordings: the decoded recordings the session names, as the engine
+  // takes them beside the bytes (recordings.js's given()).
+  read(title, paint, recordings = []) { return this.#ask('read', { title, paint, recordings }); }
   keep(options) { return this.#ask('keep', options); }
   textBytes() { return this.#ask('text'); }
 }
@@ -61,7 +63,7 @@ class KeeperInPage {
   useEngine(module, engine) { this.keeper.useReader(new InPageReader(module, engine)); }
   set(text, bytes = null) { this.keeper.set(text, bytes); }
   change(changes) { this.keeper.change(changes); }
-  read(title, paint) { return this.keeper.read(title, paint); }
+  read(title, paint, recordings = []) { return this.keeper.read(title, paint, recordings); }
   keep(options) { return this.keeper.keep(options); }
   async textBytes() { return this.keeper.textBytes(); }
 }

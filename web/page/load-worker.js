@@ -4,8 +4,9 @@
 // picture. The keeper (keeper-worker.js) ends this Worker when a newer text
 // makes the answer useless, and starts another.
 //
-// In:  { module } once, then { id, bytes, title, paint } (paint: the page
-//      canvas's scale and shown width, see picture-painting.js)
+// In:  { module } once, then { id, bytes, title, paint, recordings } (paint:
+//      the page canvas's scale and shown width, see picture-painting.js;
+//      recordings: those the session names, beside its bytes)
 // Out: { id, report, picture, pictureFault, bytes } or { id, error }; the
 //      bytes read come back, handed over rather than copied, for playing and
 //      saving what the report describes.
@@ -17,11 +18,11 @@ let module = null;
 
 self.onmessage = async ({ data }) => {
   if (data.module) { module = data.module; return; }
-  const { id, bytes, title, paint } = data;
+  const { id, bytes, title, paint, recordings } = data;
   let studio = null;
   try {
     studio = await newStudio(module);
-    const report = studio.load(bytes);
+    const report = studio.load(recordings?.length ? { bytes, recordings } : bytes);
     let picture = null, pictureFault = null;
     // A picture that cannot be drawn leaves the rest of the report standing.
     if (report.ok) {

@@ -38,8 +38,10 @@ export class SessionReader {
   // Resolves with { report, picture, pictureFault, bytes }, or with null
   // when a newer read overtook this one. `bytes` are handed to the Worker,
   // which hands them back in the answer: they must fill a buffer of their own.
-  // paint: the size the picture is shown at (see picture-painting.js).
-  read(bytes, title, paint) {
+  // paint: the size the picture is shown at (see picture-painting.js);
+  // recordings: the decoded recordings the session names (a silent frame
+  // each will do: what is read never depends on their frames).
+  read(bytes, title, paint, recordings = []) {
     if (this.pending) {
       this.pending.resolve(null);
       this.pending = null;
@@ -51,7 +53,7 @@ export class SessionReader {
     const id = ++this.reads;
     return new Promise((resolve, reject) => {
       this.pending = { id, resolve, reject };
-      worker.postMessage({ id, bytes, title, paint }, [bytes.buffer]);
+      worker.postMessage({ id, bytes, title, paint, recordings }, [bytes.buffer]);
     });
   }
 }
@@ -60,10 +62,10 @@ export class SessionReader {
 export class InPageReader {
   constructor(module, engine) { this.module = module; this.engine = engine; }
 
-  async read(bytes, title) {
+  async read(bytes, title, paint, recordings = []) {
     const studio = await this.engine.newStudio(this.module);
     try {
-      const report = studio.load(bytes);
+      const report = studio.load(recordings.length ? { bytes, recordings } : bytes);
       let picture = null, pictureFault = null;
       if (report.ok) {
         try { picture = studio.picture(title); } catch (error) { pictureFault = error.message; }

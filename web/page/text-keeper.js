@@ -54,12 +54,13 @@ export class TextKeeper {
   // The engine's reading of the text as it is now: { version, report,
   // picture, pictureFault, bytes } (bytes: what was read, which play and
   // download take), or null when a newer read overtook this one. paint:
-  // the size the picture is shown at (see picture-painting.js).
-  async read(title, paint) {
+  // the size the picture is shown at (see picture-painting.js); recordings:
+  // the decoded recordings the session names, given beside the bytes.
+  async read(title, paint, recordings = []) {
     const version = this.version;
     const bytes = this.bytes ? this.bytes.slice() : encoder.encode(this.text);
     const reader = this.reader ?? await this.readerReady;
-    const answer = await reader.read(bytes, title, paint);
+    const answer = await reader.read(bytes, title, paint, recordings);
     return answer && { version, ...answer };
   }
 

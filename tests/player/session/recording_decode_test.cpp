@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -105,6 +107,70 @@ TEST(RecordingDecode, DeeperSamplesKeepTheGridAndAreDitheredOffIt) {
             }
             EXPECT_NEAR(sum / 44100, c.mean, 0.02);
         }
+    }
+}
+
+
+// What a front end that holds a file's bytes gets (the studio in a browser):
+// the frames that the file's path gives, resampled or not, and the same
+// message for a file that cannot be played.
+TEST(RecordingDecode, AFilesBytesDecodeAsItsPathDoes) {
+    test_support::TempDir dir;
+    std::vector<double> tone(20000);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.3 * std::sin(0.01 * static_cast<double>(i)) + 1e-5;
+    const auto written = [&](const char* name, int format, int rate, int channels) {
+        SF_INFO info{};
+        info.samplerate = rate;
+        info.channels = channels;
+        info.format = format;
+        const fs::path path = dir.path() / name;
+        SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
+        EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+        std::vector<double> frames;
+        for (const double value : tone)
+            for (int c = 0; c < channels; ++c) frames.push_back(value * (c + 1) / channels);
+        if (file != nullptr) {
+            sf_writef_double(file, frames.data(), static_cast<sf_count_t>(tone.size()));
+            sf_close(file);
+        }
+        return path;
+    };
+    const auto bytesOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto writtenText = [&](const char* name, const std::string& content) {
+        std::ofstream(dir.path() / name, std::ios::binary) << content;
+        return dir.path() / name;
+    };
+    const fs::path files[] = {
+        written("flac16.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2),
+        written("float48k.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1),
+        written("ogg22k.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 2),
+        written("three.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 3),
+        writtenText("text.wav", "RIFF, and no sound after it"),
+        writtenText("empty.flac", ""),
+    };
+    for (const fs::path& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        std::string byPath, byBytes;
+        player::DecodedRecording fromPath, fromBytes;
+        try {
+            fromPath = player::decodeRecording(path.string(), "x.wav", "1 0 x.wav/50", 44100);
+        } catch (const std::runtime_error& refusal) {
+            byPath = refusal.what();
+        }
+        const std::vector<unsigned char> bytes = bytesOf(path);
+        try {
+            fromBytes = player::decodeRecordingBytes(bytes.data(), bytes.size(), "x.wav", "1 0 x.wav/50", 44100);
+        } catch (const std::runtime_error& refusal) {
+            byBytes = refusal.what();
+        }
+        EXPECT_EQ(byBytes, byPath);
+        EXPECT_EQ(fromBytes.channels, fromPath.channels);
+        EXPECT_EQ(fromBytes.frames, fromPath.frames);
+        EXPECT_TRUE(fromBytes.samples == fromPath.samples);
+        EXPECT_EQ(byPath.empty(), fromPath.frames > 0);
     }
 }
 
