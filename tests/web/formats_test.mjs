@@ -23,7 +23,7 @@ import { fileURLToPath } from 'node:url';
 import { startStaticServer } from './static_server.mjs';
 import { launchChromium } from './headless_chromium.mjs';
 import { captureDownload } from './download_capture.mjs';
-import { openStudio, setSessionText, settle } from './studio_page.mjs';
+import { setSessionText, settle, withStudioPage } from './studio_page.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const { values: options } = parseArgs({
@@ -88,21 +88,8 @@ function difference(a, b) {
 
 // A page of its own for each test; `pick` replaces the save picker (null:
 // a browser without one, so the file is made in memory and downloaded).
-async function withStudio(pick, body) {
-  const page = await openStudio(chromium.browser, server.url);
-  try {
-    await page.evaluate((hasPicker) => {
-      if (!hasPicker) window.showSaveFilePicker = undefined;
-    }, pick !== null);
-    await body(page);
-    assert.deepEqual(page.problems, [], 'the page reported errors');
-  } catch (error) {
-    if (page.problems.length > 0) error.message += `\nthe page reported:\n  ${page.problems.join('\n  ')}`;
-    throw error;
-  } finally {
-    await page.close();
-  }
-}
+const withStudio = (pick, body) => withStudioPage(chromium.browser, server.url, body,
+  (page) => page.evaluate((hasPicker) => { if (!hasPicker) window.showSaveFilePicker = undefined; }, pick !== null));
 
 async function chooseFormat(page, key) {
   await page.select('#download-format', key);

@@ -16,7 +16,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { startStaticServer } from './static_server.mjs';
 import { launchChromium } from './headless_chromium.mjs';
-import { openStudio, setSessionText, settle, snapshot } from './studio_page.mjs';
+import { setSessionText, settle, snapshot, withStudioPage } from './studio_page.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const { values: options } = parseArgs({
@@ -125,8 +125,7 @@ const cases = [
 test('moving a value in the picture changes exactly its line, for each kind and each value, and undo takes it back',
   { timeout: 5 * 60000 }, async () => {
     const picture = await fixturePicture();
-    const page = await openStudio(chromium.browser, server.url);
-    try {
+    await withStudioPage(chromium.browser, server.url, async (page) => {
       await page.evaluate(recordOverlayTexts);
       await setSessionText(page, fixture);
       await settle(page, 500);
@@ -185,8 +184,5 @@ test('moving a value in the picture changes exactly its line, for each kind and 
         // The picture of the fixture again, before the next case reads it.
         await settle(page, 500);
       }
-      assert.deepEqual(page.problems, [], 'the page reported errors');
-    } finally {
-      await page.close();
-    }
+    });
   });

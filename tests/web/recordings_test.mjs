@@ -19,7 +19,7 @@ import { fileURLToPath } from 'node:url';
 import { startStaticServer } from './static_server.mjs';
 import { launchChromium } from './headless_chromium.mjs';
 import { captureDownload } from './download_capture.mjs';
-import { hookFrames, openStudio, settle } from './studio_page.mjs';
+import { hookFrames, settle, withStudioPage } from './studio_page.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const { values: options } = parseArgs({
@@ -119,19 +119,8 @@ function playerMessage(file) {
 
 // A page of its own, without a save picker, so that a compressed file is
 // made in memory and downloaded.
-async function withStudio(body) {
-  const page = await openStudio(chromium.browser, server.url);
-  try {
-    await page.evaluate(() => { window.showSaveFilePicker = undefined; });
-    await body(page);
-    assert.deepEqual(page.problems, [], 'the page reported errors');
-  } catch (error) {
-    if (page.problems.length > 0) error.message += `\nthe page reported:\n  ${page.problems.join('\n  ')}`;
-    throw error;
-  } finally {
-    await page.close();
-  }
-}
+const withStudio = (body) => withStudioPage(chromium.browser, server.url, body,
+  (page) => page.evaluate(() => { window.showSaveFilePicker = undefined; }));
 
 // The files in `names` (paths within the session's folder), dropped on the
 // picture as files dragged from the desktop arrive.

@@ -2,6 +2,8 @@
 // for the page to settle, reads what it shows, and brings rendered frames
 // back into node as bytes.
 
+import assert from 'node:assert/strict';
+
 // Opens the page (in `browser`, or a context of its own) and waits until
 // its hooks and its list of examples are there. The page's questions
 // (window.confirm) are answered yes and kept in page.dialogs, unless
@@ -28,6 +30,24 @@ export async function openStudio(browser, url) {
   await studioReady(page, url, problems);
   page.problems = problems;
   return page;
+}
+
+// Runs `body` on a page of its own (openStudio's), after `prepare` when one
+// is given, and closes the page. The test fails if the page reported errors;
+// when the body fails, what went wrong inside the page, often the reason,
+// joins its message.
+export async function withStudioPage(browser, url, body, prepare = null) {
+  const page = await openStudio(browser, url);
+  try {
+    if (prepare) await prepare(page);
+    await body(page);
+    assert.deepEqual(page.problems, [], 'the page reported errors');
+  } catch (error) {
+    if (page.problems.length > 0) error.message += `\nthe page reported:\n  ${page.problems.join('\n  ')}`;
+    throw error;
+  } finally {
+    await page.close();
+  }
 }
 
 // Waits until a page just opened or reloaded shows its examples and its

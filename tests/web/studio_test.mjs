@@ -23,7 +23,7 @@ import { startHangingServer } from './hanging_server.mjs';
 import { launchChromium } from './headless_chromium.mjs';
 import { captureDownload } from './download_capture.mjs';
 import { runNative } from './native_player.mjs';
-import { chooseExample, hookFrames, offlineOutputFrames, openStudio, setSessionText, settle, snapshot, studioReady } from './studio_page.mjs';
+import { chooseExample, hookFrames, offlineOutputFrames, openStudio, setSessionText, settle, snapshot, studioReady, withStudioPage } from './studio_page.mjs';
 import { WAV_HEADER_BYTES, framesDiffer, wavFrameCount, wavFrames } from './wav_frames.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -65,19 +65,7 @@ after(async () => {
 });
 
 // A page of its own for each test, so that none sees what another left playing.
-async function withStudio(body) {
-  const page = await openStudio(chromium.browser, server.url);
-  try {
-    await body(page);
-    assert.deepEqual(page.problems, [], 'the page reported errors');
-  } catch (error) {
-    // What went wrong inside the page is often the reason.
-    if (page.problems.length > 0) error.message += `\nthe page reported:\n  ${page.problems.join('\n  ')}`;
-    throw error;
-  } finally {
-    await page.close();
-  }
-}
+const withStudio = (body) => withStudioPage(chromium.browser, server.url, body);
 
 test('every example downloads as the bytes of tono-run -W', ALL_DOWNLOADS, async () => {
   const bundled = readdirSync(path.join(root, 'examples')).filter((name) => name.endsWith('.txt')).sort();
